@@ -1,0 +1,57 @@
+#pragma once
+// File services as the album expects them of the system: paths written with
+// '\' (mapped to '/'), names matched without regard to case, wildcard
+// listing with attribute filters, copies that replace and moves that never do.
+
+#include "platform/Text.h"
+
+#include <cstdint>
+#include <vector>
+
+enum : int {
+    faReadOnly = 0x01,
+    faHidden = 0x02,
+    faSysFile = 0x04,
+    faVolumeID = 0x08,
+    faDirectory = 0x10,
+    faArchive = 0x20,
+    faAnyFile = 0x3F,
+};
+
+struct TSearchRec {
+    AnsiString Name;
+    int Attr = 0;
+    std::int64_t Size = 0;
+};
+
+// The entries of the pattern's folder whose names match its last component
+// (`*` any run, `?` one character or none at the end of a name, letter case
+// ignored). Entries with the hidden, system or directory attribute are kept
+// only when `attr` admits that attribute; others always are. On this system
+// a name that begins with '.' is hidden and no entry is a system entry.
+std::vector<TSearchRec> FindEntries(const AnsiString& pattern, int attr);
+bool MatchesMask(const AnsiString& name, const AnsiString& mask);
+
+// The path to hand to the operating system: '\' becomes '/', the text
+// becomes UTF-8, and when the path does not exist as spelled each component
+// is looked up again without regard to case.
+std::string NativePath(const AnsiString& path);
+
+bool FileExists(const AnsiString& path);       // a file, not a folder
+bool DirectoryExists(const AnsiString& path);
+// Copies, replacing the target; the target is never left half written.
+bool CopyFile(const AnsiString& from, const AnsiString& to);
+// Moves or renames, never replacing an existing target, across file
+// systems too.
+bool MoveFile(const AnsiString& from, const AnsiString& to);
+bool DeleteFile(const AnsiString& path);
+bool CreateDir(const AnsiString& path);
+bool RemoveDir(const AnsiString& path);
+AnsiString GetCurrentDir();
+bool SetCurrentDir(const AnsiString& path);
+// Everything before the last path delimiter, and everything after it.
+AnsiString ExtractFilePath(const AnsiString& path);
+AnsiString ExtractFileName(const AnsiString& path);
+// The name's last extension with its dot, or nothing.
+AnsiString ExtractFileExt(const AnsiString& path);
+AnsiString ChangeFileExt(const AnsiString& path, const AnsiString& ext);

@@ -1,0 +1,24 @@
+#pragma once
+// Builds album trees for tests: JPEG photos encoded on the spot at the
+// size a case needs, comments in Windows-1252.
+
+#include <cstdint>
+#include <string>
+
+// A baseline JPEG of the given size filled with one colour (0xRRGGBB).
+std::string EncodeJpeg(int width, int height, std::uint32_t rgb, int quality = 90);
+
+class FixtureAlbum {
+public:
+    explicit FixtureAlbum(std::string root) : Root_(std::move(root)) {}
+    const std::string& Root() const { return Root_; }
+    // relative: "2004/04/001"; writes 001.jpg (and 001.txt when a comment
+    // is given, its text taken as Windows-1252 bytes).
+    void AddPhoto(const std::string& relative, int width = 64, int height = 48,
+                  std::uint32_t rgb = 0x808080);
+    void AddComment(const std::string& relative, const std::string& ansiText);
+    void AddFolder(const std::string& relative);
+
+private:
+    std::string Root_;
+};

@@ -1,0 +1,22 @@
+#pragma once
+// A fresh folder for one test, removed with everything in it afterwards.
+
+#include <QTemporaryDir>
+#include <string>
+
+class TempDir {
+public:
+    TempDir();
+    // The folder, and a path inside it, as UTF-8 text.
+    const std::string& Path() const { return Path_; }
+    std::string operator/(const std::string& relative) const { return Path_ + "/" + relative; }
+
+private:
+    QTemporaryDir Dir_;
+    std::string Path_;
+};
+
+// Writes bytes to a file, creating the folders on the way.
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+bool PathExists(const std::string& path);
