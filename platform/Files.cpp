@@ -96,12 +96,12 @@ bool MatchFrom(const AnsiString& name, std::size_t n, const AnsiString& mask, st
         return false;
     }
     if (c == '?') {
-        // A '?' also stands for no character at the end of the name or
-        // before its dot.
+        // A '?' stands for one character other than a dot, or for none at
+        // the end of the name or before a dot: "????" finds "200" but not
+        // "2.04".
         if (n == name.size() || name[n] == '.')
-            if (MatchFrom(name, n, mask, m + 1))
-                return true;
-        return n < name.size() && MatchFrom(name, n + 1, mask, m + 1);
+            return MatchFrom(name, n, mask, m + 1);
+        return MatchFrom(name, n + 1, mask, m + 1);
     }
     return n < name.size() && AnsiUpperChar(name[n]) == AnsiUpperChar(c) &&
            MatchFrom(name, n + 1, mask, m + 1);
@@ -204,6 +204,8 @@ bool CopyFile(const AnsiString& from, const AnsiString& to)
     const std::string source = NativePath(from);
     if (!FileExists(from))
         return false;
+    if (FileIsReadOnly(to))
+        return false;
     const std::string target = NativePath(to);
     std::string temp = target + ".XXXXXX";
     const int out = ::mkstemp(temp.data());
@@ -226,8 +228,17 @@ bool MoveFile(const AnsiString& from, const AnsiString& to)
         return false;
     if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
         return true;
-    if (errno == EINVAL && ::link(source.c_str(), target.c_str()) == 0)
-        return ::unlink(source.c_str()) == 0;
+    if (errno == EINVAL || errno == ENOSYS) {
+        // No exclusive rename here: a hard link claims the new name first.
+        if (::link(source.c_str(), target.c_str()) == 0) {
+            if (::unlink(source.c_str()) == 0)
+                return true;
+            ::unlink(target.c_str());
+            return false;
+        }
+        // Nor hard links (folders, some file systems): check, then rename.
+        return errno != EEXIST && !Exists(target) && ::rename(source.c_str(), target.c_str()) == 0;
+    }
     if (errno != EXDEV || !FileExists(from))
         return false;
     // Another file system: copy beside the target, then remove the source.
@@ -241,6 +252,18 @@ bool MoveFile(const AnsiString& from, const AnsiString& to)
         return false;
     }
     return ::unlink(source.c_str()) == 0;
+}
+
+bool FileIsReadOnly(const AnsiString& path)
+{
+    const std::string native = NativePath(path);
+    struct stat st;
+    if (::stat(native.c_str(), &st) != 0)
+        return false;
+    // The attribute, and what this user may do: a rename would replace a
+    // file that the user has no right to write.
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+           ::faccessat(AT_FDCWD, native.c_str(), W_OK, AT_EACCESS) != 0;
 }
 
 bool DeleteFile(const AnsiString& path)

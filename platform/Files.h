@@ -25,8 +25,8 @@ struct TSearchRec {
 };
 
 // The entries of the pattern's folder whose names match its last component
-// (`*` any run, `?` one character or none at the end of a name, letter case
-// ignored). Entries with the hidden, system or directory attribute are kept
+// (`*` any run, `?` one character other than '.' or none at the end of a
+// name or before a '.', letter case ignored). Entries with the hidden, system or directory attribute are kept
 // only when `attr` admits that attribute; others always are. On this system
 // a name that begins with '.' is hidden and no entry is a system entry.
 std::vector<TSearchRec> FindEntries(const AnsiString& pattern, int attr);
@@ -39,7 +39,11 @@ std::string NativePath(const AnsiString& path);
 
 bool FileExists(const AnsiString& path);       // a file, not a folder
 bool DirectoryExists(const AnsiString& path);
-// Copies, replacing the target; the target is never left half written.
+// An existing entry that may not be written: no write permission bit, or
+// none for this user.
+bool FileIsReadOnly(const AnsiString& path);
+// Copies, replacing the target unless it is read-only; the target is never
+// left half written.
 bool CopyFile(const AnsiString& from, const AnsiString& to);
 // Moves or renames, never replacing an existing target, across file
 // systems too.

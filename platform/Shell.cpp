@@ -10,7 +10,11 @@ class TSystemShell : public TShell {
 public:
     bool Open(const QString& target) override
     {
-        const QUrl url = QUrl::fromUserInput(target);
+        // Addresses go to their handler as they are; anything else is a
+        // local folder or file.
+        const bool address = target.contains(QStringLiteral("://")) ||
+                             target.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive);
+        const QUrl url = address ? QUrl(target, QUrl::TolerantMode) : QUrl::fromLocalFile(target);
         return url.isValid() && QDesktopServices::openUrl(url);
     }
 

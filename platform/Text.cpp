@@ -105,8 +105,10 @@ bool SameText(const AnsiString& a, const AnsiString& b)
 
 int AnsiCompareText(const AnsiString& a, const AnsiString& b)
 {
+    // The program's own French order whatever the environment's locale:
+    // stored list positions must find the same entries on every run.
     static const QCollator collator = [] {
-        QCollator c{QLocale()};
+        QCollator c{QLocale(QLocale::French, QLocale::France)};
         c.setCaseSensitivity(Qt::CaseInsensitive);
         return c;
     }();

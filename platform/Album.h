@@ -1,0 +1,38 @@
+#pragma once
+// The album is a folder tree: years under the root, months in a year, photos
+// NNN.jpg with their comments NNN.txt in a month. Lists are read from the
+// folders each time they are needed.
+
+#include "platform/Text.h"
+
+#include <QString>
+#include <vector>
+
+// What the comment editor shows for a photo without a comment file.
+inline constexpr const char* NoCommentText = "Pas d'info disponible";
+
+// Ascending, without regard to case, as the sorted list controls keep
+// their entries.
+void SortNames(std::vector<AnsiString>& names);
+
+// Folders of four characters under the root, of two characters in a year,
+// never hidden or beginning with '.'. Every *.jpg entry of a month, named
+// without its last extension. A folder that cannot be read lists nothing.
+std::vector<AnsiString> ListYears(const AnsiString& root);
+std::vector<AnsiString> ListMonths(const AnsiString& root, const AnsiString& year);
+std::vector<AnsiString> ListPhotos(const AnsiString& root, const AnsiString& year,
+                                   const AnsiString& month);
+
+// "YYYY\MM\NNN", cut to a short string; append ".jpg" or ".txt".
+AnsiString PhotoPath(const AnsiString& year, const AnsiString& month, const AnsiString& photo);
+
+// The comment's lines joined by CR LF; CR, LF and CR LF all end a line, and
+// a final line break adds no empty line. Raises EFOpenError or EReadError.
+AnsiString ReadComment(const AnsiString& fileName);
+// Writes the text as it is, replacing the file whole or not at all; a
+// read-only comment stays as it was. Raises EFCreateError or EWriteError.
+void WriteComment(const AnsiString& fileName, const AnsiString& text);
+
+// Between the stored form and an editor's text, whose lines end with '\n'.
+QString CommentToEditor(const AnsiString& comment);
+AnsiString EditorToComment(const QString& text);

@@ -1,0 +1,8 @@
+#include "platform/ui/Controls.h"
+
+#include <QApplication>
+
+void Beep()
+{
+    QApplication::beep();
+}

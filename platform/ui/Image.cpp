@@ -1,0 +1,80 @@
+#include "platform/ui/Image.h"
+
+#include "platform/Application.h"
+#include "platform/Exceptions.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+
+TImage::TImage(QWidget* parent) : QWidget(parent)
+{
+    Picture_.OnChange = [this] { PictureChanged(); };
+    setMouseTracking(true);
+}
+
+namespace {
+
+void Report(const std::function<void(int, int)>& handler, const QMouseEvent* event)
+{
+    if (handler) {
+        const QPoint at = event->position().toPoint();
+        Guard([&] { handler(at.x(), at.y()); });
+    }
+}
+
+}  // namespace
+
+void TImage::mousePressEvent(QMouseEvent* event)
+{
+    Report(OnMouseDown, event);
+}
+
+void TImage::mouseMoveEvent(QMouseEvent* event)
+{
+    Report(OnMouseMove, event);
+}
+
+void TImage::mouseReleaseEvent(QMouseEvent* event)
+{
+    Report(OnMouseUp, event);
+}
+
+void TImage::SetStretch(bool value)
+{
+    if (value != Stretch_) {
+        Stretch_ = value;
+        update();
+    }
+}
+
+void TImage::PictureChanged()
+{
+    Failed_ = false;
+    update();
+}
+
+void TImage::paintEvent(QPaintEvent*)
+{
+    TGraphic* graphic = Picture_.Graphic();
+    if (!graphic || Failed_)
+        return;
+    QPainter painter(this);
+    TCanvas canvas(painter);
+    const TRect rect = Stretch_ ? Rect(0, 0, width(), height())
+                                : Rect(0, 0, graphic->GetWidth(), graphic->GetHeight());
+    try {
+        graphic->Draw(canvas, rect);
+    } catch (const std::exception& e) {
+        ReportLater(e);
+    }
+}
+
+void TImage::ReportLater(const std::exception& e)
+{
+    Failed_ = true;
+    const auto* own = dynamic_cast<const Exception*>(&e);
+    const Exception copy(own ? own->Message : AnsiString(e.what()));
+    QTimer::singleShot(0, this, [copy] { HandleException(copy); });
+}

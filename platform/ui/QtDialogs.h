@@ -1,0 +1,19 @@
+#pragma once
+// The dialogs of the running program: Qt's message, input and file boxes.
+
+#include "platform/Dialogs.h"
+
+class QWidget;
+
+class TQtDialogs : public TDialogs {
+public:
+    void ShowMessage(const QString& text) override;
+    TModalResult MessageDlg(const QString& text, TMsgDlgType type, unsigned buttons) override;
+    void ShowException(const QString& text) override;
+    bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
+    bool SavePicture(TFileDialogRequest& request) override;
+    bool OpenPicture(TFileDialogRequest& request) override;
+
+private:
+    bool FileDialog(TFileDialogRequest& request, bool save);
+};

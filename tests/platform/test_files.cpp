@@ -1,0 +1,241 @@
+#include "platform/Files.h"
+
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+AnsiString Ansi(const std::string& utf8) { return Utf8ToAnsi(utf8); }
+
+struct MaskCase {
+    const char* name;
+    const char* mask;
+    bool matches;
+};
+
+constexpr MaskCase MaskCases[] = {
+    {"2004", "????", true},
+    {"200", "????", true},        // '?' also stands for nothing at the end
+    {"20045", "????", false},
+    {"2.04", "????", false},      // nor does it stand for a dot
+    {"04", "??", true},
+    {"4", "??", true},
+    {"004", "??", false},
+    {"\xE9", "?", true},
+    {"a.jpg", "?.jpg", true},
+    {".jpg", "?.jpg", true},      // nothing before the dot
+    {"ab.jpg", "?.jpg", false},
+    {"abc", "a?c", true},
+    {"ac", "a?c", false},         // inside a name it stands for one character
+    {"a.c", "a?c", false},
+    {"A.JPG", "*.jpg", true},
+    {"a.b.jpg", "*.jpg", true},
+    {".jpg", "*.jpg", true},
+    {"a.jpeg", "*.jpg", false},
+    {"a.jpg.txt", "*.jpg", false},
+    {"ajpg", "*.jpg", false},
+    {"\xC9T\xC9.JPG", "\xE9t\xE9.jpg", true},  // ÉTÉ.JPG, été.jpg
+    {"anything", "*", true},
+    {"a", "", false},
+};
+
+TEST(MatchesMaskTest, WildcardsAndCase)
+{
+    for (const MaskCase& c : MaskCases)
+        EXPECT_EQ(MatchesMask(c.name, c.mask), c.matches) << c.name << " ~ " << c.mask;
+}
+
+class FilesTest : public ::testing::Test {
+protected:
+    AnsiString Root() const { return Ansi(Dir.Path()); }
+    AnsiString At(const std::string& relative) const { return Root() + "\\" + Ansi(relative); }
+    std::string Disk(const std::string& relative) const { return Dir / relative; }
+    void MakeFolder(const std::string& relative) const { ::mkdir(Disk(relative).c_str(), 0777); }
+    void MakeReadOnly(const std::string& relative) const { ::chmod(Disk(relative).c_str(), 0444); }
+
+    TempDir Dir;
+};
+
+std::set<AnsiString> Names(const std::vector<TSearchRec>& entries)
+{
+    std::set<AnsiString> names;
+    for (const TSearchRec& e : entries)
+        names.insert(e.Name);
+    return names;
+}
+
+TEST_F(FilesTest, FindEntriesAdmitsSpecialEntriesOnlyWhenAsked)
+{
+    WriteFile(Disk("file"), "12345");
+    WriteFile(Disk(".hidden"), "");
+    WriteFile(Disk("ro"), "");
+    MakeReadOnly("ro");
+    MakeFolder("dir");
+    MakeFolder(".hdir");
+
+    const struct {
+        int attr;
+        std::set<AnsiString> names;
+    } cases[] = {
+        {0, {"file", "ro"}},
+        {faReadOnly, {"file", "ro"}},
+        {faDirectory, {"file", "ro", "dir"}},
+        {faHidden, {"file", "ro", ".hidden"}},
+        {faAnyFile, {"file", "ro", "dir", ".hidden", ".hdir", ".", ".."}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Names(FindEntries(Root() + "\\*", c.attr)), c.names) << c.attr;
+
+    const std::set<AnsiString> folders = {"dir", ".hdir", ".", ".."};
+    for (const TSearchRec& e : FindEntries(Root() + "\\*", faAnyFile)) {
+        SCOPED_TRACE(e.Name);
+        EXPECT_EQ((e.Attr & faDirectory) != 0, folders.count(e.Name) == 1);
+        EXPECT_EQ((e.Attr & faHidden) != 0, e.Name[0] == '.');
+        EXPECT_EQ((e.Attr & faReadOnly) != 0, e.Name == "ro");
+        if (e.Name == "file") {
+            EXPECT_EQ(e.Size, 5);
+        }
+    }
+    EXPECT_TRUE(FileIsReadOnly(At("ro")));
+    EXPECT_FALSE(FileIsReadOnly(At("file")));
+    EXPECT_FALSE(FileIsReadOnly(At("missing")));
+}
+
+TEST_F(FilesTest, FindEntriesOfAMissingOrUnreadableFolderIsEmpty)
+{
+    WriteFile(Disk("plain"), "");
+    EXPECT_TRUE(FindEntries(At("missing\\*"), faAnyFile).empty());
+    EXPECT_TRUE(FindEntries(At("plain\\*"), faAnyFile).empty());
+}
+
+TEST_F(FilesTest, PathsUseBackslashesAndIgnoreCase)
+{
+    WriteFile(Disk("Photos/A.JPG"), "photo");
+    WriteFile(Disk("Photos/\xC3\xA9t\xC3\xA9.txt"), "summer");  // été.txt in UTF-8
+
+    EXPECT_EQ(NativePath(At("Photos\\A.JPG")), Disk("Photos/A.JPG"));
+    EXPECT_EQ(NativePath(At("photos\\a.jpg")), Disk("Photos/A.JPG"));
+    EXPECT_EQ(NativePath(Root() + "\\PHOTOS\\\xC9T\xC9.TXT"), Disk("Photos/\xC3\xA9t\xC3\xA9.txt"));
+    EXPECT_TRUE(FileExists(At("photos\\a.jpg")));
+    EXPECT_TRUE(DirectoryExists(At("PHOTOS")));
+    EXPECT_FALSE(FileExists(At("PHOTOS")));
+    EXPECT_FALSE(DirectoryExists(At("photos\\a.jpg")));
+
+    // A new name keeps its spelling, in the folder that exists.
+    EXPECT_EQ(NativePath(At("PHOTOS\\New.txt")), Disk("Photos/New.txt"));
+    ASSERT_TRUE(CopyFile(At("photos\\A.jpg"), At("PHOTOS\\New.txt")));
+    EXPECT_EQ(ReadFile(Disk("Photos/New.txt")), "photo");
+    EXPECT_FALSE(PathExists(Disk("PHOTOS")));
+}
+
+TEST_F(FilesTest, CopyFileReplacesAWritableTarget)
+{
+    WriteFile(Disk("from"), "new");
+    WriteFile(Disk("to"), "older and longer");
+    ASSERT_TRUE(CopyFile(At("from"), At("to")));
+    EXPECT_EQ(ReadFile(Disk("to")), "new");
+    EXPECT_EQ(ReadFile(Disk("from")), "new");
+
+    WriteFile(Disk("locked"), "kept");
+    MakeReadOnly("locked");
+    EXPECT_FALSE(CopyFile(At("from"), At("locked")));
+    EXPECT_EQ(ReadFile(Disk("locked")), "kept");
+
+    MakeFolder("folder");
+    EXPECT_FALSE(CopyFile(At("missing"), At("to")));
+    EXPECT_FALSE(CopyFile(At("folder"), At("to")));
+    EXPECT_FALSE(CopyFile(At("from"), At("folder")));
+    EXPECT_EQ(ReadFile(Disk("to")), "new");
+    EXPECT_FALSE(CopyFile(At("from"), At("no\\such\\folder")));
+}
+
+TEST_F(FilesTest, MoveFileNeverReplaces)
+{
+    WriteFile(Disk("a"), "A");
+    WriteFile(Disk("B"), "B");
+    EXPECT_FALSE(MoveFile(At("a"), At("B")));
+    EXPECT_FALSE(MoveFile(At("a"), At("b")));  // the same name in another case
+    EXPECT_FALSE(MoveFile(At("missing"), At("c")));
+    EXPECT_EQ(ReadFile(Disk("a")), "A");
+    EXPECT_EQ(ReadFile(Disk("B")), "B");
+
+    MakeFolder("sub");
+    ASSERT_TRUE(MoveFile(At("a"), At("SUB\\c")));
+    EXPECT_FALSE(PathExists(Disk("a")));
+    EXPECT_EQ(ReadFile(Disk("sub/c")), "A");
+}
+
+TEST_F(FilesTest, MoveFileCrossesFileSystems)
+{
+    struct stat here, there;
+    if (::stat(Dir.Path().c_str(), &here) != 0 || ::stat("/dev/shm", &there) != 0 || here.st_dev == there.st_dev)
+        GTEST_SKIP() << "no second file system beside " << Dir.Path();
+    const struct Away {
+        std::string path = "/dev/shm/pellimar-move-" + std::to_string(::getpid());
+        ~Away() { ::unlink(path.c_str()); }
+    } file;
+    const std::string& away = file.path;
+    WriteFile(away, "travels");
+    WriteFile(Disk("stays"), "stays");
+
+    EXPECT_FALSE(MoveFile(Ansi(away), At("stays")));
+    EXPECT_EQ(ReadFile(Disk("stays")), "stays");
+    ASSERT_TRUE(PathExists(away));
+
+    ASSERT_TRUE(MoveFile(Ansi(away), At("arrived")));
+    EXPECT_FALSE(PathExists(away));
+    EXPECT_EQ(ReadFile(Disk("arrived")), "travels");
+}
+
+TEST_F(FilesTest, DeleteFileRemovesFilesOnly)
+{
+    WriteFile(Disk("f"), "");
+    MakeFolder("d");
+    EXPECT_TRUE(DeleteFile(At("F")));
+    EXPECT_FALSE(PathExists(Disk("f")));
+    EXPECT_FALSE(DeleteFile(At("f")));
+    EXPECT_FALSE(DeleteFile(At("d")));
+    EXPECT_TRUE(PathExists(Disk("d")));
+}
+
+TEST_F(FilesTest, CreateDirMakesOneNewFolder)
+{
+    EXPECT_TRUE(CreateDir(At("2005")));
+    EXPECT_TRUE(DirectoryExists(At("2005")));
+    EXPECT_TRUE(CreateDir(At("2005\\01")));
+    EXPECT_TRUE(PathExists(Disk("2005/01")));
+
+    MakeFolder("A_Trier");
+    EXPECT_FALSE(CreateDir(At("2005")));
+    EXPECT_FALSE(CreateDir(At("a_trier")));
+    EXPECT_FALSE(PathExists(Disk("a_trier")));
+    EXPECT_FALSE(CreateDir(At("2006\\01")));
+}
+
+TEST(FileNameParts, SplitAtTheLastDelimiterAndDot)
+{
+    const struct {
+        AnsiString path, folder, name, ext, withTxt;
+    } cases[] = {
+        {"2004\\04\\001.jpg", "2004\\04\\", "001.jpg", ".jpg", "2004\\04\\001.txt"},
+        {"a.b.jpg", "", "a.b.jpg", ".jpg", "a.b.txt"},
+        {"/tmp/x.y/file", "/tmp/x.y/", "file", "", "/tmp/x.y/file.txt"},
+        {"dir\\.hidden", "dir\\", ".hidden", ".hidden", "dir\\.txt"},
+        {"folder\\", "folder\\", "", "", "folder\\.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(ExtractFilePath(c.path), c.folder);
+        EXPECT_EQ(ExtractFileName(c.path), c.name);
+        EXPECT_EQ(ExtractFileExt(c.path), c.ext);
+        EXPECT_EQ(ChangeFileExt(c.path, ".txt"), c.withTxt);
+    }
+    EXPECT_EQ(ChangeFileExt("a.b.jpg", ""), "a.b");
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+#include "ScriptedShell.h"
+
+ScriptedShell::ScriptedShell() : Previous_(&Shell())
+{
+    SetShell(this);
+}
+
+ScriptedShell::~ScriptedShell()
+{
+    SetShell(Previous_ == &SystemShell() ? nullptr : Previous_);
+}
+
+bool ScriptedShell::Open(const QString& target)
+{
+    Opened << target;
+    return Result;
+}
+
+bool ScriptedShell::MailWithAttachment(const QString& fileName)
+{
+    Mailed << fileName;
+    return Result;
+}
