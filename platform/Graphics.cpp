@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QPainter>
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 // --- TGraphic ---------------------------------------------------------------
@@ -95,6 +96,23 @@ bool TBitmap::GetEmpty() const
     return Image_.isNull();
 }
 
+// Black is all zero bytes, and zeroed memory from calloc costs nothing until
+// it is written: a large bitmap is claimed without touching its pages.
+static QImage BlackImage(int width, int height)
+{
+    const qsizetype rowBytes = (qsizetype(width) * 3 + 3) & ~qsizetype(3);
+    void* pixels = std::calloc(std::size_t(rowBytes), std::size_t(height));
+    QImage image;
+    if (pixels)
+        image = QImage(static_cast<uchar*>(pixels), width, height, rowBytes, QImage::Format_BGR888,
+                       [](void* p) { std::free(p); }, pixels);
+    if (image.isNull()) {
+        std::free(pixels);
+        throw EOutOfMemory("Out of memory");
+    }
+    return image;
+}
+
 void TBitmap::SetSize(int width, int height)
 {
     width = std::max(width, 0);
@@ -103,10 +121,7 @@ void TBitmap::SetSize(int width, int height)
         return;
     QImage sized;
     if (width > 0 && height > 0) {
-        sized = QImage(width, height, QImage::Format_BGR888);
-        if (sized.isNull())
-            throw EOutOfMemory("Out of memory");
-        sized.fill(Qt::black);
+        sized = BlackImage(width, height);
         if (!Image_.isNull()) {
             QPainter painter(&sized);
             painter.setCompositionMode(QPainter::CompositionMode_Source);

@@ -135,6 +135,8 @@ public:
     explicit TCanvas(TBitmap& bitmap) : Bitmap_(&bitmap) {}
     explicit TCanvas(QPainter& painter) : Painter_(&painter) {}
 
+    // The bitmap drawn on, or none for a painter's device.
+    TBitmap* TargetBitmap() const { return Bitmap_; }
     TColor Pixel(int x, int y) const;
     void SetPixel(int x, int y, TColor color);
     void Draw(int x, int y, TGraphic& graphic);

@@ -1,0 +1,21 @@
+#include "app/Startup.h"
+
+#include "app/U_info.h"
+#include "app/U_princ.h"
+
+bool CreateForms()
+{
+    auto* main = new TF_princ;
+    main->show();
+    if (main->Terminated()) {
+        DestroyForms();
+        return false;
+    }
+    new TF_info(main);
+    return true;
+}
+
+void DestroyForms()
+{
+    delete F_princ;
+}

@@ -1,0 +1,463 @@
+#include "app/U_info.h"
+
+#include "app/U_princ.h"
+#include "platform/Album.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/Exceptions.h"
+#include "platform/Registry.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Image.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+TF_info* F_info = nullptr;
+
+namespace {
+
+constexpr int DesignWidth = 330;
+constexpr int DesignHeight = 125;
+
+QFont DesignFont(int pixels)
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(pixels);
+    font.setBold(true);
+    return font;
+}
+
+QComboBox* AddList(QWidget* panel, int left, int width)
+{
+    auto* list = new QComboBox(panel);
+    list->setEditable(false);
+    list->setFont(DesignFont(11));
+    list->setGeometry(left, 0, width, list->sizeHint().height());
+    return list;
+}
+
+QPushButton* AddButton(QWidget* panel, const QString& caption, int left)
+{
+    auto* button = new QPushButton(caption, panel);
+    button->setFont(DesignFont(13));
+    button->setGeometry(left, 0, 25, 21);
+    return button;
+}
+
+void Fill(QComboBox* list, const std::vector<AnsiString>& names)
+{
+    for (const AnsiString& name : names)
+        list->addItem(FromAnsi(name));
+}
+
+// Selects an entry, or nothing for a position outside the list.
+void Select(QComboBox* list, int index)
+{
+    list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
+}
+
+void SelectLast(QComboBox* list)
+{
+    Select(list, list->count() - 1);
+}
+
+bool BeforeLast(const QComboBox* list)
+{
+    return list->currentIndex() < list->count() - 1;
+}
+
+AnsiString Shown(const QComboBox* list)
+{
+    return ToAnsi(list->currentText());
+}
+
+// The settings value when it is stored with its type, else the default:
+// a damaged value must not keep the navigator from opening.
+int ReadIntegerOr(TRegistry& settings, const char* name, int otherwise)
+{
+    try {
+        return settings.ValueExists(name) ? settings.ReadInteger(name) : otherwise;
+    } catch (const Exception&) {
+        return otherwise;
+    }
+}
+
+}  // namespace
+
+TF_info::TF_info(TF_princ* owner)
+    : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      Owner_(owner)
+{
+    F_info = this;
+    setWindowTitle(QStringLiteral("Informations"));
+    // The grey background and the grey button panel are see-through.
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowOpacity(180.0 / 255.0);
+    CreateControls();
+    CreatePopupMenu();
+    ConnectHandlers();
+    winId();  // a native window knows its frame, which the outer size includes
+    SetFormSize(this, DesignWidth, DesignHeight);
+    Loaded();
+}
+
+TF_info::~TF_info()
+{
+    if (F_info == this)
+        F_info = nullptr;
+}
+
+void TF_info::CreateControls()
+{
+    PanelBoutons = new QWidget(this);
+    Comb_annee = AddList(PanelBoutons, 0, 65);
+    Comb_mois = AddList(PanelBoutons, 80, 49);
+    Comb_photo = AddList(PanelBoutons, 144, 73);
+    B_prec = AddButton(PanelBoutons, QStringLiteral("<"), 248);
+    B_suiv = AddButton(PanelBoutons, QStringLiteral(">"), 280);
+    PanelBoutons->setFixedHeight(std::max(Comb_annee->height(), B_prec->height()));
+
+    M_info = new QPlainTextEdit(this);
+    M_info->setFont(DesignFont(11));
+    M_info->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    M_info->setTabChangesFocus(false);
+    M_info->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; color: black; }"));
+    M_info->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->setStyleSheet(QStringLiteral("QStatusBar { background: white; }"));
+    StatusPanel0 = new QLabel(StatusBar1);
+    StatusPanel0->setFixedWidth(110);
+    StatusPanel1 = new QLabel(StatusBar1);
+    StatusPanel1->setFixedWidth(100);
+    StatusBar1->addWidget(StatusPanel0);
+    StatusBar1->addWidget(StatusPanel1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(PanelBoutons);
+    layout->addWidget(M_info, 1);
+    layout->addWidget(StatusBar1);
+}
+
+void TF_info::CreatePopupMenu()
+{
+    const std::vector<QIcon>& icons = Owner_->IL_icones;
+    PopupMenu1 = new QMenu(this);
+    const auto item = [&](const char* caption, int icon, const char* shortcut) {
+        QAction* action = PopupMenu1->addAction(icons[std::size_t(icon)], QString::fromUtf8(caption));
+        if (shortcut) {
+            action->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
+            action->setShortcutContext(Qt::WindowShortcut);
+            addAction(action);
+        }
+        return action;
+    };
+    Annuler = item("&Annuler", 2, "Ctrl+Z");
+    Annuler->setEnabled(false);
+    Couper = item("Cou&per", 3, "Ctrl+X");
+    Copier = item("&Copier", 4, "Ctrl+C");
+    Coller = item("Co&ller", 5, "Ctrl+V");
+    N1 = PopupMenu1->addSeparator();
+    Suivante = item("Photo &Suivante", 1, nullptr);
+    Precedente = item("Photo &Précédente", 0, nullptr);
+    Enregistrer = item("&Enregistrer les commentaires", 11, "Ctrl+S");
+    Enregistrer->setEnabled(false);
+}
+
+void TF_info::ConnectHandlers()
+{
+    Connect(Comb_annee, &QComboBox::activated, this, [this] { Comb_anneeChange(); });
+    Connect(Comb_mois, &QComboBox::activated, this, [this] { Comb_moisChange(); });
+    Connect(Comb_photo, &QComboBox::activated, this, [this] { Comb_photoChange(); });
+    Comb_annee->installEventFilter(this);
+    Connect(B_prec, &QPushButton::clicked, this, [this] { B_precClick(); });
+    Connect(B_suiv, &QPushButton::clicked, this, [this] { B_suivClick(); });
+    Connect(M_info, &QPlainTextEdit::textChanged, this, [this] { M_infoChange(); });
+
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    const auto popup = [this] { PopupMenu1->popup(QCursor::pos()); };
+    Connect(this, &QWidget::customContextMenuRequested, this, popup);
+    Connect(M_info, &QWidget::customContextMenuRequested, this, popup);
+    Connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(); });
+    Connect(Annuler, &QAction::triggered, this, [this] { M_info->undo(); });
+    Connect(Couper, &QAction::triggered, this, [this] { M_info->cut(); });
+    Connect(Copier, &QAction::triggered, this, [this] { M_info->copy(); });
+    Connect(Coller, &QAction::triggered, this, [this] { M_info->paste(); });
+    Connect(Suivante, &QAction::triggered, this, [this] { B_suivClick(); });
+    Connect(Precedente, &QAction::triggered, this, [this] { B_precClick(); });
+    Connect(Enregistrer, &QAction::triggered, this, [this] { EnregistrerClick(); });
+}
+
+bool TF_info::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Comb_annee && event->type() == QEvent::MouseButtonDblClick) {
+        Guard([this] { Comb_anneeDblClick(); });
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TF_info::Loaded()
+{
+    PlaceFromSettings();
+    const bool visible = ReadInfoSetting();
+    Owner_->Informations->setChecked(visible);
+    // A comment that cannot be read must not keep the program from starting.
+    Guard([this] { RestoreLastPhoto(); });
+    CascadeBloquee = false;
+    ProcessMessages();
+    setVisible(visible);
+}
+
+void TF_info::RestoreLastPhoto()
+{
+    CascadeBloquee = true;
+    TRegistry& settings = *Owner_->Registre;
+    const int year = ReadIntegerOr(settings, "DerAnnee", 2147483647);
+    const int month = ReadIntegerOr(settings, "DerMois", 2147483647);
+    const int photo = ReadIntegerOr(settings, "DerPhoto", 2147483647);
+    Comb_anneeDblClick();
+    Select(Comb_annee, std::min(year, Comb_annee->count() - 1));
+    Comb_anneeChange();
+    Select(Comb_mois, std::min(month, Comb_mois->count() - 1));
+    Comb_moisChange();
+    Select(Comb_photo, std::min(photo, Comb_photo->count() - 1));
+    CascadeBloquee = false;
+    Comb_photoChange();
+}
+
+void TF_info::PlaceFromSettings()
+{
+    TRegistry& settings = *Owner_->Registre;
+    const TRect area = WorkArea();
+    SetFormTop(this, ReadIntegerOr(settings, "InfoTop", area.Top + area.Height() - FormHeight(this)));
+    SetFormLeft(this, ReadIntegerOr(settings, "InfoLeft", area.Left + area.Width() - FormWidth(this)));
+}
+
+bool TF_info::ReadInfoSetting()
+{
+    TRegistry& settings = *Owner_->Registre;
+    try {
+        return !settings.ValueExists("Info") || settings.ReadBool("Info");
+    } catch (const Exception&) {
+        return true;
+    }
+}
+
+void TF_info::closeEvent(QCloseEvent* event)
+{
+    bool canClose = false;
+    Guard([&] { FormCloseQuery(canClose); });
+    event->setAccepted(canClose);
+}
+
+void TF_info::FormCloseQuery(bool& canClose)
+{
+    // The window lives as long as the program; its close box hides it.
+    canClose = false;
+    Owner_->InformationsClick();
+}
+
+void TF_info::Comb_anneeDblClick()
+{
+    Comb_annee->clear();
+    Fill(Comb_annee, ListYears(GetCurrentDir()));
+    if (!CascadeBloquee) {
+        Select(Comb_annee, 0);
+        Comb_anneeChange();
+    }
+}
+
+void TF_info::Comb_anneeChange()
+{
+    Comb_mois->clear();
+    if (Comb_annee->currentIndex() < 0)
+        return;
+    Fill(Comb_mois, ListMonths(GetCurrentDir(), Shown(Comb_annee)));
+    if (!CascadeBloquee) {
+        Select(Comb_mois, 0);
+        Comb_moisChange();
+    }
+}
+
+void TF_info::Comb_moisChange()
+{
+    Comb_photo->clear();
+    if (Comb_mois->currentIndex() < 0)
+        return;
+    const std::vector<AnsiString> photos = ListPhotos(GetCurrentDir(), Shown(Comb_annee), Shown(Comb_mois));
+    if (photos.empty()) {
+        Comb_photo->setCurrentIndex(-1);
+        Owner_->I_Photo->Picture().SetGraphic(nullptr);
+        // Emptying the editor here leaves the save and undo items as they are.
+        const QSignalBlocker quiet(M_info);
+        M_info->clear();
+        return;
+    }
+    Fill(Comb_photo, photos);
+    if (!CascadeBloquee) {
+        Select(Comb_photo, 0);
+        Comb_photoChange();
+    }
+}
+
+void TF_info::Comb_photoChange()
+{
+    Owner_->ScrollBox->horizontalScrollBar()->setValue(0);
+    Owner_->ScrollBox->verticalScrollBar()->setValue(0);
+    M_info->clear();
+    if (Comb_photo->currentIndex() >= 0) {
+        const AnsiString path = PhotoPath(Shown(Comb_annee), Shown(Comb_mois), Shown(Comb_photo));
+        if (FileExists(path + ".jpg"))
+            Owner_->ChargePhoto(path + ".jpg");
+        else
+            Owner_->RetirePhoto();
+        Owner_->OnResize();
+        if (FileExists(path + ".txt"))
+            M_info->setPlainText(CommentToEditor(ReadComment(path + ".txt")));
+        else
+            M_info->setPlainText(QString::fromLatin1(NoCommentText));
+    }
+    SetCommentChanged(false);
+}
+
+void TF_info::M_infoChange()
+{
+    SetCommentChanged(true);
+}
+
+void TF_info::SetCommentChanged(bool changed)
+{
+    Enregistrer->setEnabled(changed);
+    Owner_->Enregistrer1->setEnabled(changed);
+    Annuler->setEnabled(changed);
+}
+
+void TF_info::EnregistrerClick()
+{
+    // With no photo shown there is no comment file to write.
+    if (Comb_photo->currentText().isEmpty()) {
+        Beep();
+        return;
+    }
+    const AnsiString path = Shown(Comb_annee) + "\\" + Shown(Comb_mois) + "\\" + Shown(Comb_photo) + ".txt";
+    WriteComment(path, EditorToComment(M_info->toPlainText()));
+    Enregistrer->setEnabled(false);
+    Owner_->Enregistrer1->setEnabled(false);
+}
+
+bool TF_info::ConfirmLeaveComment()
+{
+    if (!Enregistrer->isEnabled())
+        return true;
+    switch (Dialogs().MessageDlg(QStringLiteral("Voulez vous sauvegarder vos commentaires ?"), mtConfirmation,
+                                 mbYes | mbNo | mbCancel)) {
+    case mrYes:
+        EnregistrerClick();
+        return true;
+    case mrNo:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TF_info::B_suivClick()
+{
+    if (!ConfirmLeaveComment())
+        return;
+    if (BeforeLast(Comb_photo)) {
+        Select(Comb_photo, Comb_photo->currentIndex() + 1);
+        Comb_photoChange();
+    } else if (BeforeLast(Comb_mois)) {
+        Select(Comb_mois, Comb_mois->currentIndex() + 1);
+        Comb_moisChange();
+    } else if (BeforeLast(Comb_annee)) {
+        Select(Comb_annee, Comb_annee->currentIndex() + 1);
+        Comb_anneeChange();
+    } else {
+        EndOfAlbum(true);
+    }
+}
+
+void TF_info::B_precClick()
+{
+    if (!ConfirmLeaveComment())
+        return;
+    const int photo = Comb_photo->currentText().isEmpty() ? 0 : Comb_photo->currentIndex();
+    if (photo > 0) {
+        Select(Comb_photo, photo - 1);
+        Comb_photoChange();
+    } else if (Comb_mois->currentIndex() > 0) {
+        CascadeBloquee = true;
+        Select(Comb_mois, Comb_mois->currentIndex() - 1);
+        Comb_moisChange();
+        SelectLast(Comb_photo);
+        Comb_photoChange();
+        CascadeBloquee = false;
+    } else if (Comb_annee->currentIndex() > 0) {
+        CascadeBloquee = true;
+        Select(Comb_annee, Comb_annee->currentIndex() - 1);
+        Comb_anneeChange();
+        SelectLast(Comb_mois);
+        Comb_moisChange();
+        SelectLast(Comb_photo);
+        Comb_photoChange();
+        CascadeBloquee = false;
+    } else {
+        EndOfAlbum(false);
+    }
+}
+
+void TF_info::EndOfAlbum(bool forward)
+{
+    const TModalResult answer = Dialogs().MessageDlg(QString::fromUtf8("Fin de l'album. Revenir au début ?"),
+                                                     mtConfirmation, mbYes | mbNo | mbAbort);
+    if (answer == mrAbort) {
+        Owner_->close();
+    } else if (answer == mrYes && forward) {
+        Select(Comb_annee, 0);
+        Comb_anneeChange();
+    } else if (answer == mrYes) {
+        ShowLastPhotoOfAlbum();
+    }
+}
+
+void TF_info::ShowLastPhotoOfAlbum()
+{
+    CascadeBloquee = true;
+    SelectLast(Comb_annee);
+    Comb_anneeChange();
+    SelectLast(Comb_mois);
+    Comb_moisChange();
+    SelectLast(Comb_photo);
+    Comb_photoChange();
+    CascadeBloquee = false;
+}
+
+void TF_info::PopupMenu1Popup()
+{
+    const bool selection = M_info->textCursor().hasSelection();
+    Couper->setEnabled(selection);
+    Copier->setEnabled(selection);
+    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+    Coller->setEnabled(clipboard && clipboard->hasText());
+}

@@ -1,0 +1,84 @@
+#pragma once
+// The navigator and comments window: the album's cursor (year, month and
+// photo lists, previous and next buttons), the comment editor and the
+// status bar with the photo's date and camera. It floats above the main
+// window, partly see-through; closing it only hides it.
+
+#include <QWidget>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+class TF_princ;
+
+class TF_info : public QWidget {
+public:
+    explicit TF_info(TF_princ* owner);
+    ~TF_info() override;
+
+    // Places the window, takes its visibility from the settings and
+    // restores the last photo; runs once the controls exist.
+    void Loaded();
+    void FormCloseQuery(bool& canClose);
+
+    // Event handlers that other windows call too.
+    void Comb_anneeDblClick();
+    void Comb_anneeChange();
+    void Comb_moisChange();
+    void Comb_photoChange();
+    void M_infoChange();
+    void EnregistrerClick();
+    void B_suivClick();
+    void B_precClick();
+    void PopupMenu1Popup();
+
+    bool CascadeBloquee = false;
+
+    QWidget* PanelBoutons = nullptr;
+    QComboBox* Comb_annee = nullptr;
+    QComboBox* Comb_mois = nullptr;
+    QComboBox* Comb_photo = nullptr;
+    QPushButton* B_prec = nullptr;
+    QPushButton* B_suiv = nullptr;
+    QPlainTextEdit* M_info = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QLabel* StatusPanel0 = nullptr;
+    QLabel* StatusPanel1 = nullptr;
+
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Annuler = nullptr;
+    QAction* Couper = nullptr;
+    QAction* Copier = nullptr;
+    QAction* Coller = nullptr;
+    QAction* N1 = nullptr;
+    QAction* Suivante = nullptr;
+    QAction* Precedente = nullptr;
+    QAction* Enregistrer = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateControls();
+    void CreatePopupMenu();
+    void ConnectHandlers();
+    void PlaceFromSettings();
+    bool ReadInfoSetting();
+    void RestoreLastPhoto();
+    // The comment counts as changed exactly while the save items are on.
+    void SetCommentChanged(bool changed);
+    // Asks before leaving a changed comment; false when the user cancels.
+    bool ConfirmLeaveComment();
+    // At either end of the album: wrap to its start (forward) or its end.
+    void EndOfAlbum(bool forward);
+    void ShowLastPhotoOfAlbum();
+
+    TF_princ* Owner_;
+};
+
+extern TF_info* F_info;

@@ -1,0 +1,666 @@
+#include "app/U_princ.h"
+
+#include "app/U_apropos.h"
+#include "app/U_info.h"
+#include "app/core/ZoomLayout.h"
+#include "imaging/IJpeg.h"
+#include "imaging/U_resample.h"
+#include "imaging/vxJpegInfo.h"
+#include "platform/Exceptions.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "platform/Registry.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Image.h"
+
+#include <QActionGroup>
+#include <algorithm>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+TF_princ* F_princ = nullptr;
+
+AnsiString LisezMoiText()
+{
+    return ToAnsi(QString::fromUtf8(
+        "Ces informations peuvent être supprimées. Ce sont des préférences utilisateur "
+        "pour le programme \"Velorin - Pellimar\""));
+}
+
+TF_princ::TF_princ()
+{
+    Q_INIT_RESOURCE(icons);
+    F_princ = this;
+    setWindowTitle(QStringLiteral("Velorin - Pellimar"));
+    for (int i = 0; i < 20; ++i)
+        IL_icones.emplace_back(QStringLiteral(":/icones/%1.svg").arg(i, 2, 10, QChar('0')));
+    CreateControls();
+    CreateMenu();
+    move(5, 8);
+    SetFormSize(this, 727, 514);
+    FormCreate();
+}
+
+TF_princ::~TF_princ()
+{
+    if (F_princ == this)
+        F_princ = nullptr;
+}
+
+void TF_princ::CreateControls()
+{
+    ScrollBox = new QScrollArea(this);
+    ScrollBox->setFrameShape(QFrame::NoFrame);
+    ScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QPalette black = ScrollBox->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    ScrollBox->setPalette(black);
+    ScrollBox->setAutoFillBackground(true);
+    auto* surface = new QWidget;
+    surface->setPalette(black);
+    surface->setAutoFillBackground(true);
+    ScrollBox->setWidget(surface);
+    ScrollBox->setWidgetResizable(true);
+    setCentralWidget(ScrollBox);
+
+    I_Photo = new TImage(surface);
+    I_Photo->setGeometry(0, 2, 313, 273);
+    I_Photo->SetStretch(true);
+    I_Photo->setCursor(Qt::ArrowCursor);
+    I_Photo->OnMouseDown = [this](int x, int y) { I_PhotoMouseDown(x, y); };
+    I_Photo->OnMouseMove = [this](int x, int y) { I_PhotoMouseMove(x, y); };
+    I_Photo->OnMouseUp = [this](int x, int y) { I_PhotoMouseUp(x, y); };
+
+    // Keys go to the window itself, whichever control is under the mouse:
+    // no control takes the focus, and the scroll area never scrolls by key.
+    ScrollBox->setFocusPolicy(Qt::NoFocus);
+    ScrollBox->viewport()->installEventFilter(this);
+    I_Photo->setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+QAction* TF_princ::AddItem(QMenu* menu, const char* caption, int icon, const char* shortcut)
+{
+    QAction* item = menu->addAction(QString::fromUtf8(caption));
+    if (icon >= 0)
+        item->setIcon(IL_icones[std::size_t(icon)]);
+    if (shortcut)
+        item->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
+    return item;
+}
+
+void TF_princ::CreateMenu()
+{
+    MainMenu1 = menuBar();
+    Fichier1 = MainMenu1->addMenu(QStringLiteral("&Fichier"));
+    Enregistrersous = AddItem(Fichier1, "En&registrer sous...", 6);
+    EmailOutlook1 = AddItem(Fichier1, "&E-mail Outlook", 13);
+    MenuItemExploreurWindows = AddItem(Fichier1, "&Explorateur Windows", 19);
+    Imprimer1 = AddItem(Fichier1, "&Imprimer...", 12);
+    Quitter1 = AddItem(Fichier1, "&Quitter", 7);
+
+    Edition1 = MainMenu1->addMenu(QStringLiteral("&Edition"));
+    Copier1 = AddItem(Edition1, "Co&pier", 4, "Ctrl+C");
+
+    Album1 = MainMenu1->addMenu(QStringLiteral("&Album"));
+    Suivante1 = AddItem(Album1, "Photo &Suivante", 1);
+    Precedente1 = AddItem(Album1, "Photo &Précédente", 0);
+    N3 = Album1->addSeparator();
+    Enregistrer1 = AddItem(Album1, "&Enregistrer les commentaires", 11);
+    Enregistrer1->setEnabled(false);
+
+    Fenetre = MainMenu1->addMenu(QString::fromUtf8("Fe&nêtre"));
+    PleinEcran = AddItem(Fenetre, "&Plein Ecran", 14);
+    PleinEcran->setCheckable(true);
+    HauteQualite = AddItem(Fenetre, "&Haute Qualité");
+    HauteQualite->setCheckable(true);
+    Zoom1 = Fenetre->addMenu(IL_icones[16], QStringLiteral("&Zoom"));
+    ZoomModes = new QActionGroup(this);
+    UnSurUn = AddItem(Zoom1, "&1:1");
+    Meilleur = AddItem(Zoom1, "&Meilleur");
+    Retaille = AddItem(Zoom1, "&Retaille si trop grand");
+    for (QAction* mode : {UnSurUn, Meilleur, Retaille}) {
+        mode->setCheckable(true);
+        ZoomModes->addAction(mode);
+    }
+    Retaille->setChecked(true);
+    N2 = Zoom1->addSeparator();
+    ZoomPlus = AddItem(Zoom1, "Zoom +");
+    ZoomPlus->setData(100);
+    N1 = Fenetre->addSeparator();
+    Chercheur = AddItem(Fenetre, "&Chercheur", 15, "Ctrl+F");
+    Chercheur->setCheckable(true);
+    Informations = AddItem(Fenetre, "&Informations", -1, "Ctrl+I");
+    Informations->setCheckable(true);
+    Trieur = AddItem(Fenetre, "&Trieur", 17, "Ctrl+T");
+    Trieur->setCheckable(true);
+
+    Aide1 = MainMenu1->addMenu(QStringLiteral("&Aide"));
+    Aide = AddItem(Aide1, "&Rubriques d'aide", 8);
+    Apropos1 = AddItem(Aide1, "&A propos...", 9);
+
+    // A checkable item toggles its own mark when chosen; the handlers set
+    // the marks themselves, so the toggle is undone first.
+    const auto handler = [this](QAction* item, void (TF_princ::*click)()) {
+        Connect(item, &QAction::triggered, this, [this, item, click] {
+            if (item->isCheckable() && item->actionGroup() == nullptr)
+                item->setChecked(!item->isChecked());
+            (this->*click)();
+        });
+    };
+    handler(Quitter1, &TF_princ::Quitter1Click);
+    handler(Suivante1, &TF_princ::Suivante1Click);
+    handler(Precedente1, &TF_princ::Precedente1Click);
+    handler(Enregistrer1, &TF_princ::Enregistrer1Click);
+    handler(PleinEcran, &TF_princ::PleinEcranClick);
+    handler(HauteQualite, &TF_princ::HauteQualiteClick);
+    handler(UnSurUn, &TF_princ::UnSurUnClick);
+    handler(Meilleur, &TF_princ::MeilleurClick);
+    handler(Retaille, &TF_princ::RetailleClick);
+    handler(ZoomPlus, &TF_princ::ZoomPlusClick);
+    handler(Informations, &TF_princ::InformationsClick);
+    handler(Apropos1, &TF_princ::Apropos1Click);
+}
+
+void TF_princ::FormCreate()
+{
+    MiseEnPageBloquee = false;
+    JpegCourant.reset();
+}
+
+void TF_princ::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    Guard([this] { FormShow(); });
+}
+
+void TF_princ::FormShow()
+{
+    if (MiseEnPageBloquee)
+        return;
+    MiseEnPageBloquee = true;
+    Registre = std::make_unique<TRegistry>();
+    try {
+        if (Registre->OpenKey(SettingsKey, true))
+            RestorePlacement();
+        JpegCourant = NewJpegCourant();
+        int zoom = 3;
+        if (Registre->ValueExists("PrZoom"))
+            zoom = Registre->ReadInteger("PrZoom") & 0xFF;
+        ApplyZoomMode(zoom);
+        ProcessMessages();
+        MiseEnPageBloquee = false;
+    } catch (const std::exception&) {
+        StartUpFailed();
+    }
+}
+
+void TF_princ::RestorePlacement()
+{
+    int state = 2;
+    try {
+        if (Registre->ValueExists("PrWSi"))
+            state = Registre->ReadInteger("PrWSi") & 0xFF;
+        ApplyWindowState(state);
+    } catch (const Exception&) {
+        state = 0;
+    }
+    if (state != 0)
+        return;
+    if (Registre->ValueExists("PrTop"))
+        SetFormTop(this, Registre->ReadInteger("PrTop"));
+    if (Registre->ValueExists("PrLeft"))
+        SetFormLeft(this, Registre->ReadInteger("PrLeft"));
+    if (Registre->ValueExists("PrHeight"))
+        SetFormHeight(this, Registre->ReadInteger("PrHeight"));
+    if (Registre->ValueExists("PrWidth"))
+        SetFormWidth(this, Registre->ReadInteger("PrWidth"));
+}
+
+void TF_princ::ApplyZoomMode(int mode)
+{
+    switch (mode) {
+    case 1: UnSurUnClick(); break;
+    case 2: MeilleurClick(); break;
+    case 3: RetailleClick(); break;
+    default: break;  // an unknown mode leaves the design mode checked
+    }
+}
+
+void TF_princ::StartUpFailed()
+{
+    // Off Windows the key is a file: the third line tells the user where.
+    Dialogs().ShowMessage(QStringLiteral("Supprimez registre\r\\HKEY_CURRENT_USER\\Software\\VELORIN\\Album\r") +
+                          FromAnsi(TRegistry::FileName(SettingsKey)));
+    Terminated_ = true;
+    QCoreApplication::exit(1);
+}
+
+int TF_princ::WindowStateValue() const
+{
+    if (isMinimized())
+        return 1;
+    if (isMaximized() || isFullScreen())
+        return 2;
+    return 0;
+}
+
+void TF_princ::ApplyWindowState(int state)
+{
+    // A stored state outside the three is taken as normal.
+    const Qt::WindowStates others = windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+    if (state == 1)
+        setWindowState(others | Qt::WindowMinimized);
+    else if (state == 2)
+        setWindowState(others | Qt::WindowMaximized);
+    else
+        setWindowState(others);
+}
+
+void TF_princ::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    if (!Terminated_)
+        Guard([this] { OnClose(); });
+}
+
+void TF_princ::OnClose()
+{
+    JpegCourant.reset();
+    MiseEnPageBloquee = true;
+    if (Registre) {
+        try {
+            WriteSettings();
+        } catch (const std::exception& e) {
+            HandleException(e);
+        }
+        Registre->CloseKey();
+        Registre.reset();
+    }
+    QCoreApplication::quit();
+}
+
+void TF_princ::WriteSettings()
+{
+    Registre->WriteString(" Lisez-moi", LisezMoiText());
+    if (F_info) {
+        Registre->WriteBool("Info", F_info->isVisible());
+        Registre->WriteInteger("InfoTop", FormTop(F_info));
+        Registre->WriteInteger("InfoLeft", FormLeft(F_info));
+    }
+    const int state = WindowStateValue();
+    Registre->WriteInteger("PrWSi", state);
+    if (F_info) {
+        Registre->WriteInteger("DerAnnee", F_info->Comb_annee->currentIndex());
+        Registre->WriteInteger("DerMois", F_info->Comb_mois->currentIndex());
+        Registre->WriteInteger("DerPhoto", F_info->Comb_photo->currentIndex());
+    }
+    if (state == 0) {
+        Registre->WriteInteger("PrTop", FormTop(this));
+        Registre->WriteInteger("PrLeft", FormLeft(this));
+        Registre->WriteInteger("PrHeight", FormHeight(this));
+        Registre->WriteInteger("PrWidth", FormWidth(this));
+    }
+}
+
+void TF_princ::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    Guard([this] { OnResize(); });
+}
+
+void TF_princ::OnResize()
+{
+    if (!MiseEnPageBloquee)
+        MetEnPage();
+}
+
+std::unique_ptr<TIJpeg> TF_princ::NewJpegCourant()
+{
+    auto jpeg = std::make_unique<TIJpeg>();
+    jpeg->PixelFormat = 0;
+    jpeg->SetScale(0);
+    jpeg->FastDisplay = false;
+    jpeg->ProgressiveDisplay = false;
+    return jpeg;
+}
+
+void TF_princ::RetirePhoto()
+{
+    I_Photo->Picture().SetGraphic(nullptr);
+    // The next layout must not bring back the photo shown before.
+    JpegCourant = NewJpegCourant();
+}
+
+void TF_princ::ChargePhoto(const AnsiString& fileName)
+{
+    TStringList exif;
+    try {
+        JpegCourant->LoadFromFile(fileName);
+        AnsiString date, camera;
+        if (ReadExif(fileName, exif)) {
+            date = exif.Values("DateTime");
+            const AnsiString make = exif.Values("Make");
+            AnsiString model = exif.Values("Model");
+            if (!SameText(model.substr(0, make.size()), make))
+                model = make + " " + model;
+            camera = model + " " + exif.Values("Owner Name");
+        }
+        F_info->StatusPanel0->setText(FromAnsi(date));
+        F_info->StatusPanel1->setText(FromAnsi(camera));
+    } catch (const EInvalidGraphic&) {
+        I_Photo->Picture().SetGraphic(nullptr);
+    } catch (const EFOpenError&) {
+        Dialogs().ShowMessage(QStringLiteral("Plus de photos"));
+    }
+    SetZoomPercent(100);
+}
+
+void TF_princ::MetEnPage()
+{
+    I_Photo->move(0, PleinEcran->isChecked() ? 0 : 2);
+    if (!JpegCourant || JpegCourant->GetEmpty() ||
+        std::int64_t(JpegCourant->GetWidth()) * JpegCourant->GetHeight() < 1) {
+        UpdateScrollRange();
+        return;
+    }
+    const auto mode = UnSurUn->isChecked() ? zmUnSurUn : Meilleur->isChecked() ? zmMeilleur : zmRetaille;
+    const float s = LayoutScale(FormWidth(this), FormHeight(this), JpegCourant->GetWidth(),
+                                JpegCourant->GetHeight(), mode, PleinEcran->isChecked());
+    const TViewSize size = ScaledSize(JpegCourant->GetWidth(), JpegCourant->GetHeight(), s);
+    if (s == 1 || !HauteQualite->isChecked()) {
+        I_Photo->Picture().SetGraphic(JpegCourant.get());
+        I_Photo->resize(size.Width, size.Height);
+    } else {
+        const std::unique_ptr<TBitmap> work = DecodedPhoto();
+        I_Photo->resize(size.Width, size.Height);
+        ShowResampled(*work);
+    }
+    UpdateScrollRange();
+}
+
+std::unique_ptr<TBitmap> TF_princ::DecodedPhoto()
+{
+    auto work = std::make_unique<TBitmap>();
+    work->SetSize(JpegCourant->GetWidth(), JpegCourant->GetHeight());
+    work->Canvas().Draw(0, 0, *JpegCourant);
+    return work;
+}
+
+void TF_princ::ShowResampled(const TBitmap& source)
+{
+    TBitmap target;
+    target.SetSize(I_Photo->width(), I_Photo->height());
+    Resample(source, target);
+    I_Photo->Picture().SetGraphic(&target);
+}
+
+void TF_princ::UpdateScrollRange()
+{
+    // The scroll bars range over the view's full extent.
+    ScrollBox->widget()->setMinimumSize(I_Photo->x() + I_Photo->width(), I_Photo->y() + I_Photo->height());
+}
+
+int TF_princ::ZoomPercent() const
+{
+    return ZoomPlus->data().toInt();
+}
+
+void TF_princ::SetZoomPercent(int percent)
+{
+    ZoomPlus->setData(percent);
+}
+
+void TF_princ::ZoomPlusClick()
+{
+    if (!(UnSurUn->isChecked() && PleinEcran->isChecked())) {
+        UnSurUnClick();
+        if (!PleinEcran->isChecked())
+            PleinEcranClick();
+        SetZoomPercent(100);
+    }
+    bool atMaximum = false;
+    const int percent = NextZoomPercent(ZoomPercent(), atMaximum);
+    if (atMaximum)
+        Dialogs().ShowMessage(QStringLiteral("Zoom Maximum"));
+    const bool hasPicture = I_Photo->Picture().Graphic() != nullptr;
+    const TViewSize size = hasPicture ? ZoomedSize(JpegCourant->GetWidth(), JpegCourant->GetHeight(), percent)
+                                      : TViewSize{};
+    I_Photo->resize(size.Width, size.Height);
+    // Resampling needs pixels on both sides; without a picture there is
+    // nothing to redraw.
+    if (HauteQualite->isChecked() && hasPicture && size.Width > 0 && size.Height > 0)
+        ShowResampled(*DecodedPhoto());
+    UpdateScrollRange();
+    SetZoomPercent(percent);
+}
+
+void TF_princ::HauteQualiteClick()
+{
+    HauteQualite->setChecked(!HauteQualite->isChecked());
+    I_Photo->SetStretch(!HauteQualite->isChecked());
+    if (ZoomPercent() > 100 && HauteQualite->isChecked()) {
+        SetZoomPercent(ZoomPercent() - 10);
+        ZoomPlusClick();
+    } else {
+        SetZoomPercent(100);
+        OnResize();
+    }
+}
+
+void TF_princ::PleinEcranClick()
+{
+    const bool busy = MiseEnPageBloquee;
+    MiseEnPageBloquee = true;
+    if (PleinEcran->isChecked()) {
+        ShowMenuBar(true);
+        setWindowFlag(Qt::FramelessWindowHint, false);
+        showMaximized();
+        PleinEcran->setChecked(false);
+        if (F_info)
+            SetFormTop(F_info, FormTop(F_info) - 30);
+    } else {
+        ShowMenuBar(false);
+        setWindowFlag(Qt::FramelessWindowHint, true);
+        showMaximized();
+        PleinEcran->setChecked(true);
+        if (F_info)
+            SetFormTop(F_info, FormTop(F_info) + 30);
+    }
+    MiseEnPageBloquee = busy;
+    OnResize();
+}
+
+void TF_princ::ShowMenuBar(bool shown)
+{
+    MainMenu1->setVisible(shown);
+}
+
+void TF_princ::UnSurUnClick()
+{
+    const bool busy = MiseEnPageBloquee;
+    UnSurUn->setChecked(true);
+    OnResize();
+    MiseEnPageBloquee = true;
+    ScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    ScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    I_Photo->setCursor(Qt::SizeAllCursor);
+    ApplyWindowState(2);
+    MiseEnPageBloquee = busy;
+    OnResize();
+    Registre->WriteInteger("PrZoom", 1);
+    SetZoomPercent(100);
+}
+
+void TF_princ::MeilleurClick()
+{
+    FitZoomMode(Meilleur, 2);
+}
+
+void TF_princ::RetailleClick()
+{
+    FitZoomMode(Retaille, 3);
+}
+
+void TF_princ::FitZoomMode(QAction* item, int mode)
+{
+    const bool busy = MiseEnPageBloquee;
+    MiseEnPageBloquee = true;
+    item->setChecked(true);
+    ScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    I_Photo->setCursor(Qt::ArrowCursor);
+    MiseEnPageBloquee = busy;
+    OnResize();
+    Registre->WriteInteger("PrZoom", mode);
+    SetZoomPercent(100);
+}
+
+void TF_princ::InformationsClick()
+{
+    if (F_info)
+        F_info->setVisible(!F_info->isVisible());
+    Informations->setChecked(!Informations->isChecked());
+}
+
+void TF_princ::Suivante1Click()
+{
+    F_info->B_suivClick();
+}
+
+void TF_princ::Precedente1Click()
+{
+    F_info->B_precClick();
+}
+
+void TF_princ::Enregistrer1Click()
+{
+    F_info->EnregistrerClick();
+}
+
+void TF_princ::keyPressEvent(QKeyEvent* event)
+{
+    const bool keypad = event->modifiers() & Qt::KeypadModifier;
+    Guard([&] { OnKeyDown(event->key(), keypad); });
+    QMainWindow::keyPressEvent(event);
+}
+
+void TF_princ::OnKeyDown(int key, bool keypad)
+{
+    switch (key) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Left:
+    case Qt::Key_Down:
+        F_info->B_precClick();
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+        F_info->B_suivClick();
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        PleinEcranClick();
+        break;
+    case Qt::Key_Escape:
+        if (PleinEcran->isChecked())
+            PleinEcranClick();
+        else
+            close();
+        break;
+    case Qt::Key_Plus:
+        if (keypad)
+            ZoomPlusClick();
+        break;
+    default:
+        break;
+    }
+}
+
+bool TF_princ::eventFilter(QObject* watched, QEvent* event)
+{
+    // The wheel scrolls by the window's own steps, not the scroll area's.
+    if (watched == ScrollBox->viewport() && event->type() == QEvent::Wheel) {
+        const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
+        Guard([&] {
+            if (delta < 0)
+                OnMouseWheelDown();
+            else if (delta > 0)
+                OnMouseWheelUp();
+        });
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TF_princ::OnMouseWheelDown()
+{
+    QScrollBar* bar = ScrollBox->verticalScrollBar();
+    bar->setValue(std::min(bar->value() + 100, bar->maximum()));
+}
+
+void TF_princ::OnMouseWheelUp()
+{
+    QScrollBar* bar = ScrollBox->verticalScrollBar();
+    bar->setValue(bar->value() > 100 ? bar->value() - 100 : 0);
+}
+
+void TF_princ::I_PhotoMouseDown(int x, int y)
+{
+    AncreX = x;
+    AncreY = y;
+}
+
+void TF_princ::I_PhotoMouseUp(int, int)
+{
+    AncreX = 0;
+}
+
+void TF_princ::I_PhotoMouseMove(int x, int y)
+{
+    const bool fullScreen = PleinEcran->isChecked();
+    if (AncreX > 0 && UnSurUn->isChecked()) {
+        const int dx = I_Photo->width() > FormWidth(this) ? DragStep(AncreX, x) : 0;
+        const int dy = I_Photo->height() > FormHeight(this) ? DragStep(AncreY, y) : 0;
+        if (fullScreen) {
+            I_Photo->move(PanFullScreen(I_Photo->x(), dx, width(), I_Photo->width(), 0),
+                          PanFullScreen(I_Photo->y(), dy, height(), I_Photo->height(), 2));
+        } else {
+            QScrollBar* vertical = ScrollBox->verticalScrollBar();
+            QScrollBar* horizontal = ScrollBox->horizontalScrollBar();
+            vertical->setValue(std::clamp(vertical->value() + dy, 0, vertical->maximum()));
+            horizontal->setValue(std::clamp(horizontal->value() + dx, 0, horizontal->maximum()));
+        }
+        return;
+    }
+    if (!fullScreen)
+        return;
+    // The menu bar comes while the pointer is over the top 25 pixels.
+    const bool atTop = I_Photo->y() + y < 25;
+    if (atTop == MainMenu1->isVisible())
+        return;
+    MiseEnPageBloquee = true;
+    ShowMenuBar(atTop);
+    ProcessMessages();
+    MiseEnPageBloquee = false;
+}
+
+void TF_princ::Quitter1Click()
+{
+    close();
+}
+
+void TF_princ::Apropos1Click()
+{
+    F_apropos = new TF_apropos(this);
+    F_apropos->show();
+}

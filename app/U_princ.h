@@ -1,0 +1,140 @@
+#pragma once
+// The main window: a black frame around the photo view, the main menu, and
+// the settings kept between runs.
+
+#include "platform/Text.h"
+
+#include <QIcon>
+#include <QMainWindow>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QActionGroup;
+class QMenu;
+class QScrollArea;
+class TBitmap;
+class TIJpeg;
+class TImage;
+class TRegistry;
+
+// The settings key under HKEY_CURRENT_USER.
+inline constexpr const char* SettingsKey = "Software\\VELORIN\\Album";
+
+class TF_princ : public QMainWindow {
+public:
+    TF_princ();
+    ~TF_princ() override;
+
+    // Event handlers.
+    void FormCreate();
+    void FormShow();
+    void OnClose();
+    void OnResize();
+    void ChargePhoto(const AnsiString& fileName);
+    // Empties the view for a photo whose file is gone.
+    void RetirePhoto();
+    void MetEnPage();
+    void UnSurUnClick();
+    void MeilleurClick();
+    void RetailleClick();
+    void ZoomPlusClick();
+    void HauteQualiteClick();
+    void PleinEcranClick();
+    void InformationsClick();
+    void Suivante1Click();
+    void Precedente1Click();
+    void Enregistrer1Click();
+    void Quitter1Click();
+    void Apropos1Click();
+    void OnKeyDown(int key, bool keypad);
+    void OnMouseWheelDown();
+    void OnMouseWheelUp();
+    void I_PhotoMouseDown(int x, int y);
+    void I_PhotoMouseMove(int x, int y);
+    void I_PhotoMouseUp(int x, int y);
+
+    // The window's state as the settings store it: 0 normal, 1 minimised,
+    // 2 maximised.
+    int WindowStateValue() const;
+    void ApplyWindowState(int state);
+    // True once start-up failed: the program ends without writing settings.
+    bool Terminated() const { return Terminated_; }
+
+    std::unique_ptr<TIJpeg> JpegCourant;
+    std::unique_ptr<TRegistry> Registre;
+    bool MiseEnPageBloquee = false;
+    int AncreX = 0;
+    int AncreY = 0;
+
+    QScrollArea* ScrollBox = nullptr;
+    TImage* I_Photo = nullptr;
+    std::vector<QIcon> IL_icones;
+
+    QMenuBar* MainMenu1 = nullptr;
+    QMenu* Fichier1 = nullptr;
+    QAction* Enregistrersous = nullptr;
+    QAction* EmailOutlook1 = nullptr;
+    QAction* MenuItemExploreurWindows = nullptr;
+    QAction* Imprimer1 = nullptr;
+    QAction* Quitter1 = nullptr;
+    QMenu* Edition1 = nullptr;
+    QAction* Copier1 = nullptr;
+    QMenu* Album1 = nullptr;
+    QAction* Suivante1 = nullptr;
+    QAction* Precedente1 = nullptr;
+    QAction* N3 = nullptr;
+    QAction* Enregistrer1 = nullptr;
+    QMenu* Fenetre = nullptr;
+    QAction* PleinEcran = nullptr;
+    QAction* HauteQualite = nullptr;
+    QMenu* Zoom1 = nullptr;
+    QActionGroup* ZoomModes = nullptr;
+    QAction* UnSurUn = nullptr;
+    QAction* Meilleur = nullptr;
+    QAction* Retaille = nullptr;
+    QAction* N2 = nullptr;
+    QAction* ZoomPlus = nullptr;  // its data is the zoom percentage
+    QAction* N1 = nullptr;
+    QAction* Chercheur = nullptr;
+    QAction* Informations = nullptr;
+    QAction* Trieur = nullptr;
+    QMenu* Aide1 = nullptr;
+    QAction* Aide = nullptr;
+    QAction* Apropos1 = nullptr;
+
+    int ZoomPercent() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateControls();
+    void CreateMenu();
+    QAction* AddItem(QMenu* menu, const char* caption, int icon = -1, const char* shortcut = nullptr);
+    void RestorePlacement();
+    void ApplyZoomMode(int mode);
+    // "Meilleur" and "Retaille si trop grand" differ only in their item.
+    void FitZoomMode(QAction* item, int mode);
+    void WriteSettings();
+    void StartUpFailed();
+    void SetZoomPercent(int percent);
+    static std::unique_ptr<TIJpeg> NewJpegCourant();
+    // The view shows `source` resampled to the view's current size.
+    void ShowResampled(const TBitmap& source);
+    // JpegCourant decoded at full size.
+    std::unique_ptr<TBitmap> DecodedPhoto();
+    void UpdateScrollRange();
+    void ShowMenuBar(bool shown);
+
+    bool Terminated_ = false;
+};
+
+extern TF_princ* F_princ;
+
+// The text of the settings' " Lisez-moi" value.
+AnsiString LisezMoiText();

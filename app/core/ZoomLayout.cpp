@@ -1,0 +1,54 @@
+#include "app/core/ZoomLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+float LayoutScale(int windowWidth, int windowHeight, int photoWidth, int photoHeight, TZoomMode mode,
+                  bool fullScreen)
+{
+    const int height = fullScreen ? windowHeight : windowHeight - 55;
+    float s = float(std::min(double(windowWidth) / photoWidth, double(height) / photoHeight));
+    if (mode == zmUnSurUn)
+        s = 1;
+    else if (mode == zmRetaille && s > 1)
+        s = 1;
+    return s;
+}
+
+TViewSize ScaledSize(int photoWidth, int photoHeight, float scale)
+{
+    // A window too small to hold the menu gives no view rather than a
+    // negative one.
+    const auto side = [scale](int n) { return std::max(0, int(double(n) * double(scale))); };
+    return {side(photoWidth), side(photoHeight)};
+}
+
+int NextZoomPercent(int percent, bool& atMaximum)
+{
+    atMaximum = false;
+    if (percent >= ZoomMinimum && percent <= ZoomMaximum - 10)
+        return percent + 10;
+    if (percent == ZoomMaximum) {
+        atMaximum = true;
+        return percent;
+    }
+    return ZoomMinimum;
+}
+
+TViewSize ZoomedSize(int photoWidth, int photoHeight, int percent)
+{
+    const auto side = [percent](int n) { return int(std::nearbyint(double(n) * percent / 100.0)); };
+    return {side(photoWidth), side(photoHeight)};
+}
+
+int DragStep(int anchor, int position)
+{
+    return int(std::nearbyint(double(anchor - position) / 4.0));
+}
+
+int PanFullScreen(int position, int delta, int windowExtent, int viewExtent, int upperBound)
+{
+    if (delta > 0)
+        return std::max(position - delta, windowExtent - viewExtent);
+    return std::min(position - delta, upperBound);
+}

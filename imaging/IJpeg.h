@@ -1,0 +1,82 @@
+#pragma once
+// The JPEG graphic: a 24-bit bitmap filled by the codec. A load reads only
+// the header; the pixels are decoded, at full size or at one half, one
+// quarter or one eighth, the first time they are drawn, copied or saved.
+
+#include "platform/Graphics.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct JPEG_CORE_PROPERTIES;
+
+class TIJpeg : public TGraphic {
+public:
+    TIJpeg();
+    ~TIJpeg() override;
+
+    const char* ClassName() const override { return "TIJpeg"; }
+    std::unique_ptr<TGraphic> Create() const override;
+    void AssignTo(TGraphic* target) const override;
+    void Assign(const TGraphic* source) override;
+    void Draw(TCanvas& canvas, const TRect& rect) override;
+    bool Equals(const TGraphic* other) const override;
+    bool GetEmpty() const override;
+    int GetHeight() const override;
+    std::uintptr_t GetPalette() const override;
+    bool GetTransparent() const override;
+    int GetWidth() const override;
+    void SetHeight(int value) override;
+    void SetWidth(int value) override;
+    void WriteData(TStream& stream);
+    void LoadFromFile(const AnsiString& fileName) override;
+    void SaveToFile(const AnsiString& fileName) override;
+    void LoadFromStream(TStream& stream) override;
+    void SaveToStream(TStream& stream) override;
+    void LoadFromClipboardFormat(const QImage& data) override;
+    void SaveToClipboardFormat(QImage& data) override;
+
+    // Decode scale 0 to 3 (full, 1/2, 1/4, 1/8). While decoding is deferred
+    // it also reduces the current size, so set it once, after a full-size load.
+    void SetScale(std::uint8_t value);
+    std::uint8_t Scale() const { return Scale_; }
+    // Turns a pending load into pixels; raises EReadError when it fails, and
+    // the load then stays pending.
+    void Decode();
+    bool Decoded() const { return Decoded_; }
+
+    // Pixels handed to the encoder: 0 three-channel colour, 1 grey.
+    std::uint8_t PixelFormat = 0;
+    std::uint8_t Quality = 100;
+    bool Progressive = false;
+    bool ProgressiveDisplay = false;
+    bool FastDisplay = false;
+    AnsiString Comment;
+    bool DeferredDecoding = true;
+
+    // Largest bitmap a load may claim; a larger image is refused like a
+    // damaged one.
+    static constexpr std::int64_t MaxBitmapBytes = std::int64_t(512) << 20;
+
+private:
+    using Writer = std::function<int(JPEG_CORE_PROPERTIES&)>;
+
+    void ReadHeader();
+    int ReadParams(JPEG_CORE_PROPERTIES& props, std::string& path);
+    bool DecodeSource();
+    bool ReadImage(JPEG_CORE_PROPERTIES& props);
+    void AssignJpeg(const TIJpeg& source);
+    void SizeForNewImage(int width, int height);
+    void Save(const Writer& write, const char* failure);
+
+    std::uint8_t Scale_ = 0;
+    std::unique_ptr<TBitmap> Bitmap_;
+    AnsiString FileName_;
+    std::vector<std::uint8_t> SourceData_;
+    bool FromFile_ = false;
+    bool FromStream_ = false;
+    bool Decoded_ = false;
+};

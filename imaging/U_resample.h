@@ -1,0 +1,31 @@
+#pragma once
+// Bilinear resampling of one 24-bit bitmap into another, bit-exact with the
+// weights and the extended-precision sum of the album's high-quality display.
+
+#include "platform/Graphics.h"
+
+#include <cstdint>
+
+// One pixel as red, green, blue (R, V, B).
+struct TRVB {
+    std::uint8_t r = 0;
+    std::uint8_t v = 0;
+    std::uint8_t b = 0;
+};
+
+constexpr TRVB ColorToRVB(TColor color)
+{
+    return {std::uint8_t(color & 0xFF), std::uint8_t((color >> 8) & 0xFF), std::uint8_t((color >> 16) & 0xFF)};
+}
+
+constexpr TColor RVBToColor(int r, int v, int b)
+{
+    return TColor(r & 0xFF) | TColor(v & 0xFF) << 8 | TColor(b & 0xFF) << 16;
+}
+
+// Fills `destination`, sized by the caller, with a bilinear interpolation of
+// `source`; neither size changes. Destination pixel i takes source position
+// i * (s - 1) / d on each axis. Raises EZeroDivide for a destination without
+// pixels and EInvalidOperation for a source without pixels, both before
+// anything is written.
+void Resample(const TBitmap& source, TBitmap& destination);

@@ -1,0 +1,46 @@
+#include "StartUpFixture.h"
+
+#include "app/Startup.h"
+#include "app/U_princ.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+void StartUpFixture::SetUp()
+{
+    OldConfig_ = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(Config.Path()));
+    OldDir_ = QDir::currentPath();
+    QDir::setCurrent(QString::fromStdString(Album.Path()));
+}
+
+void StartUpFixture::TearDown()
+{
+    DestroyForms();
+    QCoreApplication::processEvents();
+    QDir::setCurrent(OldDir_);
+    qputenv("XDG_CONFIG_HOME", OldConfig_);
+}
+
+bool StartUpFixture::Start()
+{
+    return CreateForms();
+}
+
+void StartUpFixture::Close()
+{
+    F_princ->close();
+    QCoreApplication::processEvents();
+}
+
+TRegistry& StartUpFixture::Settings()
+{
+    Settings_.emplace();
+    Settings_->OpenKey(SettingsKey, true);
+    return *Settings_;
+}
+
+std::string StartUpFixture::SettingsFile() const
+{
+    return TRegistry::FileName(SettingsKey);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Runs the program's start-up on real (offscreen) windows in a temporary
+// album with a temporary settings folder.
+
+#include "ScriptedDialogs.h"
+#include "ScriptedShell.h"
+#include "TempDir.h"
+
+#include "platform/Registry.h"
+
+#include <QByteArray>
+#include <QString>
+#include <gtest/gtest.h>
+#include <optional>
+#include <ostream>
+
+// Readable values in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+class StartUpFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs the start-up; false when it failed.
+    bool Start();
+    // Closes the main window as the user does.
+    void Close();
+    // The settings key as stored now, opened without creating it.
+    TRegistry& Settings();
+    std::string SettingsFile() const;
+
+    TempDir Config;
+    TempDir Album;
+    ScriptedDialogs Dialogs;
+    ScriptedShell Shell;
+
+private:
+    QByteArray OldConfig_;
+    QString OldDir_;
+    std::optional<TRegistry> Settings_;
+};

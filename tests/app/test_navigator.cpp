@@ -1,0 +1,229 @@
+// The navigator on real windows: stepping through a fixture album across
+// month and year boundaries, the end-of-album question, the comment and its
+// save question, and the restore of the last photo by position.
+
+#include "FixtureAlbum.h"
+#include "StartUpFixture.h"
+
+#include "app/U_info.h"
+#include "app/U_princ.h"
+#include "platform/ui/Image.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QPlainTextEdit>
+
+namespace {
+
+const QString SaveQuestion = QStringLiteral("Voulez vous sauvegarder vos commentaires ?");
+const QString EndQuestion = QString::fromUtf8("Fin de l'album. Revenir au début ?");
+
+class Navigator : public StartUpFixture {
+protected:
+    // 2003/07: 001 002, 2003/08: empty, 2003/12: 001, 2004/02: 001 002 003.
+    void MakeAlbum()
+    {
+        FixtureAlbum album(Album.Path());
+        for (const char* photo : {"2003/07/001", "2003/07/002", "2003/12/001", "2004/02/001", "2004/02/002",
+                                  "2004/02/003"})
+            album.AddPhoto(photo, 40, 30);
+        album.AddFolder("2003/08");
+        album.AddComment("2003/07/001", "Plage\r\nSoleil");
+    }
+
+    // Starts on the first photo of the album.
+    void StartAtFirstPhoto()
+    {
+        TRegistry& s = Settings();
+        for (const char* name : {"DerAnnee", "DerMois", "DerPhoto"})
+            s.WriteInteger(name, 0);
+        ASSERT_TRUE(Start());
+    }
+
+    static QString Shown()
+    {
+        return F_info->Comb_annee->currentText() + "/" + F_info->Comb_mois->currentText() + "/" +
+               F_info->Comb_photo->currentText();
+    }
+
+    static bool ViewEmpty() { return F_princ->I_Photo->Picture().Graphic() == nullptr; }
+
+    static void Type(const QString& text) { F_info->M_info->insertPlainText(text); }
+};
+
+TEST_F(Navigator, NextAndPreviousCrossMonthsAndYearsWithoutSkippingEmptyMonths)
+{
+    MakeAlbum();
+    StartAtFirstPhoto();
+    const QStringList forward = {"2003/07/001", "2003/07/002", "2003/08/", "2003/12/001",
+                                 "2004/02/001", "2004/02/002", "2004/02/003"};
+    EXPECT_EQ(Shown(), forward[0]);
+    for (int i = 1; i < forward.size(); ++i) {
+        F_info->B_suivClick();
+        EXPECT_EQ(Shown(), forward[i]);
+        EXPECT_EQ(ViewEmpty(), forward[i].endsWith('/')) << forward[i].toStdString();
+    }
+    // Backward, the step into the empty month shows it empty, then goes on
+    // to the last photo of the month before.
+    const QStringList backward = {"2004/02/002", "2004/02/001", "2003/12/001", "2003/08/", "2003/07/002",
+                                  "2003/07/001"};
+    for (const QString& expected : backward) {
+        F_info->B_precClick();
+        EXPECT_EQ(Shown(), expected);
+    }
+    EXPECT_TRUE(Dialogs.Log.empty());
+}
+
+TEST_F(Navigator, AtEitherEndYesWrapsNoStaysAbortEnds)
+{
+    MakeAlbum();
+    StartAtFirstPhoto();
+    Dialogs.Answers = {mrNo, mrYes};
+    F_info->B_precClick();
+    EXPECT_EQ(Shown(), "2003/07/001");
+    F_info->B_precClick();
+    EXPECT_EQ(Shown(), "2004/02/003");
+    ASSERT_EQ(Dialogs.Log.size(), 2u);
+    EXPECT_EQ(Dialogs.Log[0].Text, EndQuestion);
+    EXPECT_EQ(Dialogs.Log[0].Buttons, unsigned(mbYes | mbNo | mbAbort));
+
+    Dialogs.Answers = {mrYes};
+    F_info->B_suivClick();
+    EXPECT_EQ(Shown(), "2003/07/001");
+
+    F_info->B_precClick();  // the box is closed: nothing moves
+    EXPECT_EQ(Shown(), "2003/07/001");
+
+    Dialogs.Answers = {mrAbort};
+    F_info->B_precClick();
+    EXPECT_TRUE(Settings().ValueExists(" Lisez-moi"));  // closing wrote the settings
+    EXPECT_EQ(Settings().ReadInteger("DerAnnee"), 0);
+}
+
+TEST_F(Navigator, EmptyAlbumShowsNothingAndAsksAtOnce)
+{
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(F_info->Comb_annee->count(), 0);
+    EXPECT_TRUE(ViewEmpty());
+    F_info->B_suivClick();
+    F_info->B_precClick();
+    ASSERT_EQ(Dialogs.Log.size(), 2u);
+    EXPECT_EQ(Dialogs.Log[1].Text, EndQuestion);
+}
+
+TEST_F(Navigator, CommentIsShownAndAPhotoWithoutOneSaysSo)
+{
+    MakeAlbum();
+    StartAtFirstPhoto();
+    EXPECT_EQ(F_info->M_info->toPlainText(), "Plage\nSoleil");
+    EXPECT_FALSE(F_info->Enregistrer->isEnabled());
+    F_info->B_suivClick();
+    EXPECT_EQ(F_info->M_info->toPlainText(), "Pas d'info disponible");
+    EXPECT_FALSE(F_info->Enregistrer->isEnabled());
+    EXPECT_FALSE(F_princ->Enregistrer1->isEnabled());
+    EXPECT_FALSE(F_info->Annuler->isEnabled());
+    EXPECT_FALSE(PathExists(Album / "2003/07/002.txt"));
+}
+
+TEST_F(Navigator, SavingWritesTheEditorTextAndKeepsUndo)
+{
+    MakeAlbum();
+    StartAtFirstPhoto();
+    F_info->B_suivClick();
+    F_info->M_info->setPlainText(QString::fromUtf8("Été\nà la mer"));
+    EXPECT_TRUE(F_info->Enregistrer->isEnabled());
+    EXPECT_TRUE(F_princ->Enregistrer1->isEnabled());
+    F_princ->Enregistrer1->trigger();
+    EXPECT_EQ(ReadFile(Album / "2003/07/002.txt"), "\xC9t\xE9\r\n\xE0 la mer");
+    EXPECT_FALSE(F_info->Enregistrer->isEnabled());
+    EXPECT_FALSE(F_princ->Enregistrer1->isEnabled());
+    EXPECT_TRUE(F_info->Annuler->isEnabled());
+}
+
+TEST_F(Navigator, LeavingAnEditedCommentAsksFirst)
+{
+    MakeAlbum();
+    StartAtFirstPhoto();
+    Type("!");
+    Dialogs.Answers = {mrCancel};
+    F_info->B_suivClick();
+    EXPECT_EQ(Shown(), "2003/07/001");
+    EXPECT_EQ(F_info->M_info->toPlainText(), "!Plage\nSoleil");
+    ASSERT_EQ(Dialogs.Log.size(), 1u);
+    EXPECT_EQ(Dialogs.Log[0].Text, SaveQuestion);
+    EXPECT_EQ(Dialogs.Log[0].Buttons, unsigned(mbYes | mbNo | mbCancel));
+
+    Dialogs.Answers = {mrNo};
+    F_info->B_suivClick();
+    EXPECT_EQ(Shown(), "2003/07/002");
+    EXPECT_EQ(ReadFile(Album / "2003/07/001.txt"), "Plage\r\nSoleil");
+
+    F_info->B_precClick();
+    Type("!");
+    Dialogs.Answers = {mrYes};
+    F_info->B_precClick();  // saves, then goes on to the end question (closed: stays)
+    EXPECT_EQ(ReadFile(Album / "2003/07/001.txt"), "!Plage\r\nSoleil");
+}
+
+TEST_F(Navigator, PickingAnotherPhotoDropsTheEditWithoutAsking)
+{
+    MakeAlbum();
+    StartAtFirstPhoto();
+    Type("!");
+    F_info->Comb_photo->setCurrentIndex(1);
+    F_info->Comb_photoChange();
+    EXPECT_TRUE(Dialogs.Log.empty());
+    EXPECT_EQ(ReadFile(Album / "2003/07/001.txt"), "Plage\r\nSoleil");
+    EXPECT_FALSE(F_info->Enregistrer->isEnabled());
+}
+
+TEST_F(Navigator, RestoreByPositionFallsBackToTheLastEntry)
+{
+    MakeAlbum();
+    struct Case {
+        int year, month, photo;
+        QString shown;
+    };
+    const Case cases[] = {
+        {2, 5, 9, "2004/02/003"},              // past the ends: the last of each list
+        {0, 1, 0, "2003/08/"},                 // an empty month
+        {0, 0, 1, "2003/07/002"},
+        {-1, 0, 0, "//"},                      // negative: nothing selected
+    };
+    for (const Case& c : cases) {
+        TRegistry& s = Settings();
+        s.WriteInteger("DerAnnee", c.year);
+        s.WriteInteger("DerMois", c.month);
+        s.WriteInteger("DerPhoto", c.photo);
+        ASSERT_TRUE(Start());
+        EXPECT_EQ(Shown(), c.shown) << c.year << " " << c.month << " " << c.photo;
+        EXPECT_FALSE(F_info->CascadeBloquee);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(Navigator, DoubleClickOnTheYearsRereadsThemAndShowsTheFirstPhoto)
+{
+    MakeAlbum();
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Shown(), "2004/02/003");
+    FixtureAlbum(Album.Path()).AddPhoto("2001/01/001");
+    F_info->Comb_anneeDblClick();
+    EXPECT_EQ(F_info->Comb_annee->count(), 3);
+    EXPECT_EQ(Shown(), "2001/01/001");
+}
+
+TEST_F(Navigator, VanishedPhotoEmptiesTheView)
+{
+    MakeAlbum();
+    StartAtFirstPhoto();
+    EXPECT_FALSE(ViewEmpty());
+    std::remove((Album / "2003/07/002.jpg").c_str());
+    F_info->B_suivClick();
+    EXPECT_EQ(Shown(), "2003/07/002");
+    EXPECT_TRUE(ViewEmpty());
+    EXPECT_TRUE(Dialogs.Log.empty());
+}
+
+}  // namespace

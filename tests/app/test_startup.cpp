@@ -1,0 +1,218 @@
+// Start-up and close of the main window and the navigator: where they open,
+// what they take from the settings and what they write back.
+
+#include "StartUpFixture.h"
+
+#include "app/U_info.h"
+#include "app/U_princ.h"
+#include "platform/Application.h"
+#include "platform/ui/Forms.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGuiApplication>
+
+namespace {
+
+const QString LisezMoi = QString::fromUtf8(
+    "Ces informations peuvent être supprimées. Ce sont des préférences utilisateur pour le programme "
+    "\"Velorin - Pellimar\"");
+
+}  // namespace
+
+using StartUp = StartUpFixture;
+
+TEST_F(StartUp, FirstRunCreatesTheKeyAndOpensMaximisedWithTheNavigatorBottomRight)
+{
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(PathExists(SettingsFile()));
+    EXPECT_EQ(F_princ->WindowStateValue(), 2);
+    EXPECT_TRUE(F_princ->Retaille->isChecked());
+    EXPECT_FALSE(F_princ->MiseEnPageBloquee);
+    ASSERT_NE(F_info, nullptr);
+    EXPECT_TRUE(F_info->isVisible());
+    EXPECT_TRUE(F_princ->Informations->isChecked());
+    const TRect area = WorkArea();
+    EXPECT_EQ(FormTop(F_info) + FormHeight(F_info), area.Bottom);
+    EXPECT_EQ(FormLeft(F_info) + FormWidth(F_info), area.Right);
+    EXPECT_EQ(Settings().ReadInteger("PrZoom"), 3);
+
+    Close();
+    TRegistry& s = Settings();
+    EXPECT_EQ(FromAnsi(s.ReadString(" Lisez-moi")), LisezMoi);
+    EXPECT_TRUE(s.ReadBool("Info"));
+    EXPECT_EQ(s.ReadInteger("InfoTop"), area.Bottom - 125);
+    EXPECT_EQ(s.ReadInteger("InfoLeft"), area.Right - 330);
+    EXPECT_EQ(s.ReadInteger("PrWSi"), 2);
+    for (const char* position : {"DerAnnee", "DerMois", "DerPhoto"})
+        EXPECT_EQ(s.ReadInteger(position), -1) << position;
+    for (const char* place : {"PrTop", "PrLeft", "PrHeight", "PrWidth"})
+        EXPECT_FALSE(s.ValueExists(place)) << place;
+    EXPECT_TRUE(Dialogs.Log.empty());
+}
+
+TEST_F(StartUp, NormalRunReopensAtItsPlaceAndSize)
+{
+    TRegistry& s = Settings();
+    s.WriteInteger("PrWSi", 0);
+    s.WriteInteger("PrTop", 40);
+    s.WriteInteger("PrLeft", 30);
+    s.WriteInteger("PrHeight", 400);
+    s.WriteInteger("PrWidth", 600);
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(F_princ->WindowStateValue(), 0);
+    EXPECT_EQ(FormTop(F_princ), 40);
+    EXPECT_EQ(FormLeft(F_princ), 30);
+    EXPECT_EQ(FormHeight(F_princ), 400);
+    EXPECT_EQ(FormWidth(F_princ), 600);
+
+    SetFormTop(F_princ, 50);
+    Close();
+    TRegistry& after = Settings();
+    EXPECT_EQ(after.ReadInteger("PrWSi"), 0);
+    EXPECT_EQ(after.ReadInteger("PrTop"), 50);
+    EXPECT_EQ(after.ReadInteger("PrLeft"), 30);
+    EXPECT_EQ(after.ReadInteger("PrHeight"), 400);
+    EXPECT_EQ(after.ReadInteger("PrWidth"), 600);
+}
+
+TEST_F(StartUp, MaximisedRunKeepsTheNormalPlaceUntouched)
+{
+    TRegistry& s = Settings();
+    s.WriteInteger("PrWSi", 2);
+    s.WriteInteger("PrTop", 41);
+    s.WriteInteger("PrLeft", 31);
+    s.WriteInteger("PrHeight", 401);
+    s.WriteInteger("PrWidth", 601);
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(F_princ->WindowStateValue(), 2);
+    Close();
+    TRegistry& after = Settings();
+    EXPECT_EQ(after.ReadInteger("PrWSi"), 2);
+    EXPECT_EQ(after.ReadInteger("PrTop"), 41);
+    EXPECT_EQ(after.ReadInteger("PrLeft"), 31);
+    EXPECT_EQ(after.ReadInteger("PrHeight"), 401);
+    EXPECT_EQ(after.ReadInteger("PrWidth"), 601);
+}
+
+TEST_F(StartUp, HiddenNavigatorIsRestoredHiddenAtItsPlace)
+{
+    TRegistry& s = Settings();
+    s.WriteBool("Info", false);
+    s.WriteInteger("InfoTop", 120);
+    s.WriteInteger("InfoLeft", 90);
+    ASSERT_TRUE(Start());
+    EXPECT_FALSE(F_info->isVisible());
+    EXPECT_FALSE(F_princ->Informations->isChecked());
+    EXPECT_EQ(FormTop(F_info), 120);
+    EXPECT_EQ(FormLeft(F_info), 90);
+    Close();
+    EXPECT_FALSE(Settings().ReadBool("Info"));
+    EXPECT_EQ(Settings().ReadInteger("InfoTop"), 120);
+}
+
+TEST_F(StartUp, NavigatorCloseBoxHidesItAndInformationsShowsItAgain)
+{
+    ASSERT_TRUE(Start());
+    F_info->close();
+    EXPECT_FALSE(F_info->isVisible());
+    EXPECT_FALSE(F_princ->Informations->isChecked());
+    F_princ->Informations->trigger();
+    EXPECT_TRUE(F_info->isVisible());
+    EXPECT_TRUE(F_princ->Informations->isChecked());
+}
+
+struct ZoomCase {
+    int stored;
+    QAction* TF_princ::*checked;
+    bool maximised;
+    int written;
+};
+
+class ZoomRestore : public StartUpFixture, public ::testing::WithParamInterface<ZoomCase> {};
+
+TEST_P(ZoomRestore, ModeIsAppliedAndWrittenBack)
+{
+    const ZoomCase& c = GetParam();
+    TRegistry& s = Settings();
+    s.WriteInteger("PrZoom", c.stored);
+    s.WriteInteger("PrWSi", 0);
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE((F_princ->*c.checked)->isChecked());
+    EXPECT_EQ(F_princ->WindowStateValue(), c.maximised ? 2 : 0);
+    Close();
+    EXPECT_EQ(Settings().ReadInteger("PrZoom"), c.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(StartUp, ZoomRestore,
+                         ::testing::Values(
+                             // 1:1 maximises whatever the stored state says.
+                             ZoomCase{1, &TF_princ::UnSurUn, true, 1},
+                             ZoomCase{2, &TF_princ::Meilleur, false, 2},
+                             ZoomCase{3, &TF_princ::Retaille, false, 3},
+                             // An unknown mode leaves the design mode and the value.
+                             ZoomCase{7, &TF_princ::Retaille, false, 7},
+                             // Only the low 8 bits count.
+                             ZoomCase{0x201, &TF_princ::UnSurUn, true, 1}),
+                         [](const auto& info) { return "PrZoom" + std::to_string(info.param.stored); });
+
+TEST_F(StartUp, WrongTypeOfTheWindowStateIsNotAnError)
+{
+    TRegistry& s = Settings();
+    s.WriteString("PrWSi", "grand");
+    s.WriteInteger("PrTop", 44);
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(F_princ->WindowStateValue(), 0);
+    EXPECT_EQ(FormTop(F_princ), 44);
+    EXPECT_TRUE(Dialogs.Log.empty());
+}
+
+class WrongType : public StartUpFixture, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WrongType, StopsTheProgramWithoutWritingSettings)
+{
+    TRegistry& s = Settings();
+    s.WriteInteger("PrWSi", 0);
+    s.WriteString(GetParam(), "x");
+    const std::string before = ReadFile(SettingsFile());
+    EXPECT_FALSE(Start());
+    ASSERT_EQ(Dialogs.Log.size(), 1u);
+    EXPECT_EQ(Dialogs.Log[0].Text,
+              QStringLiteral("Supprimez registre\r\\HKEY_CURRENT_USER\\Software\\VELORIN\\Album\r") +
+                  QString::fromStdString(SettingsFile()));
+    EXPECT_EQ(ReadFile(SettingsFile()), before);
+    EXPECT_EQ(F_princ, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(StartUp, WrongType, ::testing::Values("PrTop", "PrLeft", "PrHeight", "PrWidth", "PrZoom"),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST_F(StartUp, KeyThatCannotBeCreatedStopsTheProgram)
+{
+    // A configuration folder below a plain file can never be created.
+    WriteFile(Config / "plain", "");
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(Config / "plain/config"));
+    EXPECT_FALSE(Start());
+    ASSERT_EQ(Dialogs.Log.size(), 1u);
+    EXPECT_TRUE(Dialogs.Log[0].Text.startsWith(QStringLiteral("Supprimez registre\r")));
+}
+
+TEST_F(StartUp, LisezMoiIsRewrittenAtEveryClose)
+{
+    Settings().WriteString(" Lisez-moi", "effacé");
+    ASSERT_TRUE(Start());
+    Close();
+    EXPECT_EQ(FromAnsi(Settings().ReadString(" Lisez-moi")), LisezMoi);
+}
+
+TEST_F(StartUp, DamagedNavigatorValuesFallBackToTheirDefaults)
+{
+    TRegistry& s = Settings();
+    s.WriteString("InfoTop", "haut");
+    s.WriteString("Info", "oui");
+    ASSERT_TRUE(Start());
+    const TRect area = WorkArea();
+    EXPECT_EQ(FormTop(F_info) + FormHeight(F_info), area.Bottom);
+    EXPECT_TRUE(F_info->isVisible());
+    EXPECT_TRUE(Dialogs.Log.empty());
+}
