@@ -1,6 +1,7 @@
 #pragma once
-// Bilinear resampling of one 24-bit bitmap into another, bit-exact with the
-// weights and the extended-precision sum of the album's high-quality display.
+// Bilinear resampling of one 24-bit bitmap into another. Each channel is
+// exactly what single-precision weights and a long double sum give, rounded
+// to nearest with halves to even.
 
 #include "platform/Graphics.h"
 

@@ -16,7 +16,6 @@ void SetApplicationTitle(const QString& title)
 {
     Title = title;
     QCoreApplication::setApplicationName(title);
-    QGuiApplication::setApplicationDisplayName(title);
 }
 
 const QString& ApplicationTitle()

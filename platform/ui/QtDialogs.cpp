@@ -34,12 +34,15 @@ struct ButtonMap {
     TMsgDlgBtn Ours;
     QMessageBox::StandardButton Qt;
     TModalResult Result;
+    const char* Caption;  // the system's French captions
 };
 
 constexpr ButtonMap Buttons[] = {
-    {mbYes, QMessageBox::Yes, mrYes},       {mbNo, QMessageBox::No, mrNo},
-    {mbOK, QMessageBox::Ok, mrOk},          {mbCancel, QMessageBox::Cancel, mrCancel},
-    {mbAbort, QMessageBox::Abort, mrAbort},
+    {mbYes, QMessageBox::Yes, mrYes, "&Oui"},
+    {mbNo, QMessageBox::No, mrNo, "&Non"},
+    {mbOK, QMessageBox::Ok, mrOk, "OK"},
+    {mbCancel, QMessageBox::Cancel, mrCancel, "Annuler"},
+    {mbAbort, QMessageBox::Abort, mrAbort, "&Abandonner"},
 };
 
 TModalResult RunBox(QMessageBox::Icon icon, const QString& text, unsigned buttons)
@@ -48,7 +51,7 @@ TModalResult RunBox(QMessageBox::Icon icon, const QString& text, unsigned button
                     QApplication::activeWindow());
     for (const ButtonMap& b : Buttons)
         if (buttons & b.Ours)
-            box.addButton(b.Qt);
+            box.addButton(b.Qt)->setText(QString::fromUtf8(b.Caption));
     box.exec();
     const auto clicked = box.standardButton(box.clickedButton());
     for (const ButtonMap& b : Buttons)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -113,9 +114,11 @@ TEST(ExifCorpus, AgreesWithExiftoolExceptForKnownDifferences)
             EXPECT_EQ(fields, entry->second->Fields)
                 << row.File << " (" << entry->second->Reason << "): " << detail;
     }
-    for (const auto& [file, difference] : known)
+    for (const KnownDifference& difference : KnownDifferences) {
+        const std::string file = difference.File;
         EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const ManifestRow& row) { return row.File == file; }))
             << file << " is not in the manifest";
+    }
 }
 
 }  // namespace
