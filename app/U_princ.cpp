@@ -463,15 +463,14 @@ void TF_princ::PleinEcranClick()
     MiseEnPageBloquee = true;
     if (PleinEcran->isChecked()) {
         ShowMenuBar(true);
-        setWindowFlag(Qt::FramelessWindowHint, false);
         showMaximized();
         PleinEcran->setChecked(false);
         if (F_info)
             SetFormTop(F_info, FormTop(F_info) - 30);
     } else {
+        // Full screen is the maximised window without frame or caption.
         ShowMenuBar(false);
-        setWindowFlag(Qt::FramelessWindowHint, true);
-        showMaximized();
+        showFullScreen();
         PleinEcran->setChecked(true);
         if (F_info)
             SetFormTop(F_info, FormTop(F_info) + 30);

@@ -223,7 +223,12 @@ void TIJpeg::ReadHeader()
 
 void TIJpeg::Decode()
 {
-    if (!Decoded_ && !DecodeSource())
+    DecodeInto(nullptr);
+}
+
+void TIJpeg::DecodeInto(TBitmap* target)
+{
+    if (!Decoded_ && !DecodeSource(target))
         throw EReadError(FromFile_ ? "Error reading JPEG from file" : "Error reading JPEG from stream");
     Decoded_ = true;
     FromFile_ = false;
@@ -233,16 +238,16 @@ void TIJpeg::Decode()
 
 // False when a read from a file or stream failed; a codec that cannot be
 // initialised, or no source at all, counts as done.
-bool TIJpeg::DecodeSource()
+bool TIJpeg::DecodeSource(TBitmap* target)
 {
     CodecRecord record;
     if (!record.Ready())
         return true;
     CommentLoan loan(Comment, record.Props());
-    return ReadImage(record.Props()) || !(FromFile_ || FromStream_);
+    return ReadImage(record.Props(), target) || !(FromFile_ || FromStream_);
 }
 
-bool TIJpeg::ReadImage(JPEG_CORE_PROPERTIES& p)
+bool TIJpeg::ReadImage(JPEG_CORE_PROPERTIES& p, TBitmap* target)
 {
     std::string path;
     if (ReadParams(p, path) != IJL_OK)
@@ -253,11 +258,9 @@ bool TIJpeg::ReadImage(JPEG_CORE_PROPERTIES& p)
     const int width = int(size.Width);
     const int height = int(size.Height);
     SetUpColour(p);
-    if (!Bitmap_)
-        Bitmap_ = std::make_unique<TBitmap>();
-    SizeForNewImage(width, height);
+    TBitmap& pixels = Destination(width, height, target);
     TDIBSection section;
-    if (!Bitmap_->GetDIBSection(section))
+    if (!pixels.GetDIBSection(section))
         return true;
     p.DIBWidth = width;
     p.DIBHeight = -height;
@@ -265,8 +268,26 @@ bool TIJpeg::ReadImage(JPEG_CORE_PROPERTIES& p)
     p.DIBBytes = section.Bits;
     const int result = ijlRead(&p, ImageMode(FromFile_, Scale_));
     if (result >= 0)
-        Bitmap_->Modified = true;
+        pixels.Modified = true;
+    if (result == IJL_OK && &pixels != Bitmap_.get()) {
+        Bitmap_->Assign(&pixels);
+        Changed();
+    }
     return result == IJL_OK;
+}
+
+// A draw over the whole of a bitmap of the image's size, whose pixels are
+// its own, has the pixels decoded straight into it; the graphic then shares
+// them. Any other decode goes into the graphic's bitmap.
+TBitmap& TIJpeg::Destination(int width, int height, TBitmap* target)
+{
+    if (!Bitmap_)
+        Bitmap_ = std::make_unique<TBitmap>();
+    if (target && target != Bitmap_.get() && target->GetWidth() == width && target->GetHeight() == height &&
+        target->Image().isDetached())
+        return *target;
+    SizeForNewImage(width, height);
+    return *Bitmap_;
 }
 
 // The pixels of a previous image are of no use to a new one: they are
@@ -293,15 +314,17 @@ void TIJpeg::SetScale(std::uint8_t value)
 
 // --- Drawing and size -------------------------------------------------------
 
+// Over the whole of a bitmap of the image's size nothing is painted: the
+// target holds the same pixels as the graphic, decoded into it or shared.
 void TIJpeg::Draw(TCanvas& canvas, const TRect& rect)
 {
+    TBitmap* target = canvas.TargetBitmap();
+    const bool whole = target && Covers(rect, *target);
     if (!Decoded_ && DeferredDecoding)
-        Decode();
+        DecodeInto(whole ? target : nullptr);
     if (!Bitmap_)
         return;
-    TBitmap* target = canvas.TargetBitmap();
-    // Covering a bitmap of our size: it shares our pixels, no painting needed.
-    if (target && Covers(rect, *target) && Covers(rect, *Bitmap_))
+    if (whole && Covers(rect, *Bitmap_))
         target->Assign(Bitmap_.get());
     else
         canvas.StretchDraw(rect, *Bitmap_);

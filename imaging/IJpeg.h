@@ -66,8 +66,10 @@ private:
 
     void ReadHeader();
     int ReadParams(JPEG_CORE_PROPERTIES& props, std::string& path);
-    bool DecodeSource();
-    bool ReadImage(JPEG_CORE_PROPERTIES& props);
+    void DecodeInto(TBitmap* target);
+    bool DecodeSource(TBitmap* target);
+    bool ReadImage(JPEG_CORE_PROPERTIES& props, TBitmap* target);
+    TBitmap& Destination(int width, int height, TBitmap* target);
     void AssignJpeg(const TIJpeg& source);
     void SizeForNewImage(int width, int height);
     void Save(const Writer& write, const char* failure);
