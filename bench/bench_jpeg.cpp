@@ -89,6 +89,8 @@ void DecodeThroughTIJpeg(benchmark::State& state, std::uint8_t scale)
     const TScaledSize size = ScaleDimensions(kWidth, kHeight, scale);
     TBitmap target;
     target.SetSize(int(size.Width), int(size.Height));
+    // Its pages are touched before timing, as the anchor's buffer is.
+    target.Canvas().FillRect(Rect(0, 0, int(size.Width), int(size.Height)));
     for (auto _ : state) {
         TIJpeg jpeg;
         jpeg.LoadFromFile(path);
@@ -133,7 +135,14 @@ void Register(const char* name, void (*run)(benchmark::State&, std::uint8_t), st
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    // Repetitions interleaved by default, so that a busy machine's drift hits
+    // subjects and anchors alike; flags given on the command line come later
+    // and win.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
     ThePhoto();
     Register("FullDecode/subject", DecodeThroughTIJpeg, 0);
     Register("FullDecode/anchor", DecodeThroughTurboJpeg, 0);

@@ -13,7 +13,8 @@
 
 namespace {
 
-// One scratch file per process, in memory when /dev/shm is there.
+// One scratch file per process, in memory when /dev/shm is there; removed
+// after each input, since libFuzzer may end without running exit handlers.
 const std::string& ScratchFile()
 {
     static const std::string path = [] {
@@ -24,14 +25,8 @@ const std::string& ScratchFile()
     return path;
 }
 
-void RemoveScratch()
-{
-    std::remove(ScratchFile().c_str());
-}
-
 void WriteScratch(const std::uint8_t* data, std::size_t size)
 {
-    [[maybe_unused]] static const bool removedAtExit = std::atexit(RemoveScratch) == 0;
     std::FILE* file = std::fopen(ScratchFile().c_str(), "wb");
     if (!file || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0)
         std::abort();
@@ -49,5 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (e.Message != "Out of bounds")
             std::abort();
     }
+    std::remove(ScratchFile().c_str());
     return 0;
 }

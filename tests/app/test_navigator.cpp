@@ -4,6 +4,7 @@
 
 #include "FixtureAlbum.h"
 #include "StartUpFixture.h"
+#include "tools/ExifWriter.h"
 
 #include "app/U_info.h"
 #include "app/U_princ.h"
@@ -11,6 +12,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 
 namespace {
@@ -224,6 +226,59 @@ TEST_F(Navigator, VanishedPhotoEmptiesTheView)
     EXPECT_EQ(Shown(), "2003/07/002");
     EXPECT_TRUE(ViewEmpty());
     EXPECT_TRUE(Dialogs.Log.empty());
+}
+
+}  // namespace
+
+namespace {
+
+std::string PhotoWithExif(const std::string& make, const std::string& model, const std::string& owner)
+{
+    ExifIfd ifd0;
+    ifd0.Ascii(0x010F, make).Ascii(0x0110, model).Ascii(0x0132, "2004:05:29 18:30:00");
+    if (!owner.empty()) {
+        ExifIfd exif;
+        exif.MakerNote(CanonMakerNote(owner));
+        ifd0.SubIfd(0x8769, exif);
+    }
+    return InsertAfterSoi(EncodeJpeg(40, 30, 0x336699), ExifApp1(ifd0, ExifByteOrder::Intel));
+}
+
+struct CameraCase {
+    std::string make, model, owner;
+    QString camera;
+};
+
+class StatusBar : public StartUpFixture, public ::testing::WithParamInterface<CameraCase> {};
+
+TEST_P(StatusBar, ShowsTheDateAndTheCameraWithItsOwner)
+{
+    const CameraCase& c = GetParam();
+    WriteFile(Album / "2004/05/001.jpg", PhotoWithExif(c.make, c.model, c.owner));
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(F_info->StatusPanel0->text(), "2004:05:29 18:30:00");
+    EXPECT_EQ(F_info->StatusPanel1->text(), c.camera);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Navigator, StatusBar,
+    ::testing::Values(
+        // The model already names the make, without regard to case.
+        CameraCase{"Canon", "Canon EOS 10D", "Max", "Canon EOS 10D Max"},
+        CameraCase{"CANON", "canon eos", "Max", "canon eos Max"},
+        // Without an owner a space stays; an empty make begins every model.
+        CameraCase{"ACME", "Z1", "", "ACME Z1 "}, CameraCase{"", "Z1", "", "Z1 "}));
+
+TEST_F(Navigator, PhotoWithoutExifEmptiesTheStatusBar)
+{
+    WriteFile(Album / "2004/05/001.jpg", PhotoWithExif("ACME", "Z1", ""));
+    FixtureAlbum(Album.Path()).AddPhoto("2004/05/002");
+    ASSERT_TRUE(Start());
+    F_info->B_precClick();
+    EXPECT_EQ(F_info->StatusPanel1->text(), "ACME Z1 ");
+    F_info->B_suivClick();
+    EXPECT_EQ(F_info->StatusPanel0->text(), "");
+    EXPECT_EQ(F_info->StatusPanel1->text(), "");
 }
 
 }  // namespace

@@ -457,11 +457,13 @@ TEST(IJpegDraw, SameSizeTargetsAndStretchedTargetsGetThePixels)
         const char* Name;
         int TargetW, TargetH;
         TRect Where;
+        bool SharedTarget;
     };
     const Case cases[] = {
-        {"same size", 40, 30, Rect(0, 0, 40, 30)},
-        {"stretched", 80, 60, Rect(0, 0, 80, 60)},
-        {"offset", 50, 40, Rect(10, 10, 50, 40)},
+        {"same size", 40, 30, Rect(0, 0, 40, 30), false},
+        {"same size, pixels shared with another bitmap", 40, 30, Rect(0, 0, 40, 30), true},
+        {"stretched", 80, 60, Rect(0, 0, 80, 60), false},
+        {"offset", 50, 40, Rect(10, 10, 50, 40), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -469,7 +471,14 @@ TEST(IJpegDraw, SameSizeTargetsAndStretchedTargetsGetThePixels)
         source.LoadInto(jpeg);
         TBitmap target;
         target.SetSize(c.TargetW, c.TargetH);
+        TBitmap other;
+        if (c.SharedTarget)
+            other.Assign(&target);
         target.Canvas().StretchDraw(c.Where, jpeg);
+        // A bitmap that shared the target's pixels keeps its own.
+        if (c.SharedTarget) {
+            EXPECT_EQ(other.Canvas().Pixel(2, 2), clBlack);
+        }
         EXPECT_EQ(target.GetWidth(), c.TargetW);
         ExpectColour(target.Canvas().Pixel(c.Where.Left + 2, c.Where.Top + 2), kRed);
         ExpectColour(target.Canvas().Pixel(c.Where.Right - 2, c.Where.Bottom - 2), kBlue);
