@@ -1,6 +1,7 @@
 #include "DemoAlbum.h"
 
 #include "platform/Text.h"
+#include "tools/ExifWriter.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -541,7 +542,45 @@ const std::vector<DemoPhoto>& DemoPhotos()
 
 namespace {
 
-const char* const CompleteMarker = ".demo-complete";
+// The marker names the album's version, so that an older album is redone.
+const char* const CompleteMarker = ".demo-complete-2";
+
+struct Camera {
+    const char* make;
+    const char* model;
+    const char* owner;  // Canon cameras keep one in their maker note
+};
+
+constexpr Camera Cameras[] = {
+    {"Canon", "Canon EOS 300D DIGITAL", "Famille Durand"},
+    {"NIKON CORPORATION", "NIKON D70", nullptr},
+    {"FUJIFILM", "FinePix S5000", nullptr},
+    {"Canon", "Canon PowerShot A70", "Mamie"},
+};
+
+// "14/07/2003" as the EXIF date "2003:07:14", with a time of day.
+std::string ExifDate(const char* date, std::size_t index)
+{
+    const std::string d(date);
+    char time[16];
+    std::snprintf(time, sizeof time, " %02zu:%02zu:%02zu", 9 + index % 10, (index * 7) % 60, (index * 13) % 60);
+    return d.substr(6, 4) + ":" + d.substr(3, 2) + ":" + d.substr(0, 2) + time;
+}
+
+// The shooting date and the camera, in both byte orders across the album.
+JpegMarker ExifFor(const DemoPhoto& photo, std::size_t index)
+{
+    const Camera& camera = Cameras[index % std::size(Cameras)];
+    ExifIfd exif;
+    exif.Ascii(0x9003, ExifDate(photo.date, index));
+    if (camera.owner)
+        exif.MakerNote(CanonMakerNote(camera.owner));
+    ExifIfd ifd0;
+    ifd0.Ascii(0x010F, camera.make).Ascii(0x0110, camera.model).Ascii(0x0132, ExifDate(photo.date, index));
+    ifd0.SubIfd(0x8769, exif);
+    const ExifByteOrder order = index % 2 ? ExifByteOrder::Motorola : ExifByteOrder::Intel;
+    return {JPEG_APP0 + 1, ExifPayload(ifd0, order)};
+}
 
 void WriteBytes(const QString& path, const std::string& bytes)
 {
@@ -569,7 +608,7 @@ int WriteDemoAlbum(const QString& folder)
         const DemoPhoto& photo = photos[i];
         const QString path = root.filePath(QString::fromLatin1(photo.path));
         MakeFolder(QFileInfo(path).path());
-        WriteBytes(path, EncodeJpeg(PaintDemoPhoto(photo, std::uint32_t(i + 1))));
+        WriteBytes(path, EncodeJpeg(PaintDemoPhoto(photo, std::uint32_t(i + 1)), 85, {ExifFor(photo, i)}));
         if (photo.comment) {
             const QString commentPath = path.left(path.lastIndexOf('.')) + ".txt";
             WriteBytes(commentPath, ToAnsi(QString::fromUtf8(photo.comment)));
