@@ -407,21 +407,9 @@ void TF_info::B_precClick()
         Select(Comb_photo, photo - 1);
         Comb_photoChange();
     } else if (Comb_mois->currentIndex() > 0) {
-        CascadeBloquee = true;
-        Select(Comb_mois, Comb_mois->currentIndex() - 1);
-        Comb_moisChange();
-        SelectLast(Comb_photo);
-        Comb_photoChange();
-        CascadeBloquee = false;
+        ShowLastPhotoOfMonth(Comb_mois->currentIndex() - 1);
     } else if (Comb_annee->currentIndex() > 0) {
-        CascadeBloquee = true;
-        Select(Comb_annee, Comb_annee->currentIndex() - 1);
-        Comb_anneeChange();
-        SelectLast(Comb_mois);
-        Comb_moisChange();
-        SelectLast(Comb_photo);
-        Comb_photoChange();
-        CascadeBloquee = false;
+        ShowLastPhotoOfYear(Comb_annee->currentIndex() - 1);
     } else {
         EndOfAlbum(false);
     }
@@ -437,16 +425,22 @@ void TF_info::EndOfAlbum(bool forward)
         Select(Comb_annee, 0);
         Comb_anneeChange();
     } else if (answer == mrYes) {
-        ShowLastPhotoOfAlbum();
+        ShowLastPhotoOfYear(Comb_annee->count() - 1);
     }
 }
 
-void TF_info::ShowLastPhotoOfAlbum()
+void TF_info::ShowLastPhotoOfYear(int year)
 {
     CascadeBloquee = true;
-    SelectLast(Comb_annee);
+    Select(Comb_annee, year);
     Comb_anneeChange();
-    SelectLast(Comb_mois);
+    ShowLastPhotoOfMonth(Comb_mois->count() - 1);
+}
+
+void TF_info::ShowLastPhotoOfMonth(int month)
+{
+    CascadeBloquee = true;
+    Select(Comb_mois, month);
     Comb_moisChange();
     SelectLast(Comb_photo);
     Comb_photoChange();

@@ -76,7 +76,9 @@ private:
     bool ConfirmLeaveComment();
     // At either end of the album: wrap to its start (forward) or its end.
     void EndOfAlbum(bool forward);
-    void ShowLastPhotoOfAlbum();
+    // Steps back into a month or a year, to its last photo.
+    void ShowLastPhotoOfYear(int year);
+    void ShowLastPhotoOfMonth(int month);
 
     TF_princ* Owner_;
 };

@@ -18,6 +18,32 @@ const QString LisezMoi = QString::fromUtf8(
     "Ces informations peuvent être supprimées. Ce sont des préférences utilisateur pour le programme "
     "\"Velorin - Pellimar\"");
 
+// The main window's place as the settings hold it.
+struct Place {
+    int Top, Left, Height, Width;
+    bool operator==(const Place&) const = default;
+};
+
+void WritePlacement(TRegistry& settings, int state, const Place& place)
+{
+    settings.WriteInteger("PrWSi", state);
+    settings.WriteInteger("PrTop", place.Top);
+    settings.WriteInteger("PrLeft", place.Left);
+    settings.WriteInteger("PrHeight", place.Height);
+    settings.WriteInteger("PrWidth", place.Width);
+}
+
+Place StoredPlace(TRegistry& settings)
+{
+    return {settings.ReadInteger("PrTop"), settings.ReadInteger("PrLeft"), settings.ReadInteger("PrHeight"),
+            settings.ReadInteger("PrWidth")};
+}
+
+void PrintTo(const Place& p, std::ostream* out)
+{
+    *out << p.Left << "," << p.Top << " " << p.Width << " x " << p.Height;
+}
+
 }  // namespace
 
 using StartUp = StartUpFixture;
@@ -53,12 +79,7 @@ TEST_F(StartUp, FirstRunCreatesTheKeyAndOpensMaximisedWithTheNavigatorBottomRigh
 
 TEST_F(StartUp, NormalRunReopensAtItsPlaceAndSize)
 {
-    TRegistry& s = Settings();
-    s.WriteInteger("PrWSi", 0);
-    s.WriteInteger("PrTop", 40);
-    s.WriteInteger("PrLeft", 30);
-    s.WriteInteger("PrHeight", 400);
-    s.WriteInteger("PrWidth", 600);
+    WritePlacement(Settings(), 0, {40, 30, 400, 600});
     ASSERT_TRUE(Start());
     EXPECT_EQ(F_princ->WindowStateValue(), 0);
     EXPECT_EQ(FormTop(F_princ), 40);
@@ -68,31 +89,18 @@ TEST_F(StartUp, NormalRunReopensAtItsPlaceAndSize)
 
     SetFormTop(F_princ, 50);
     Close();
-    TRegistry& after = Settings();
-    EXPECT_EQ(after.ReadInteger("PrWSi"), 0);
-    EXPECT_EQ(after.ReadInteger("PrTop"), 50);
-    EXPECT_EQ(after.ReadInteger("PrLeft"), 30);
-    EXPECT_EQ(after.ReadInteger("PrHeight"), 400);
-    EXPECT_EQ(after.ReadInteger("PrWidth"), 600);
+    EXPECT_EQ(Settings().ReadInteger("PrWSi"), 0);
+    EXPECT_EQ(StoredPlace(Settings()), (Place{50, 30, 400, 600}));
 }
 
 TEST_F(StartUp, MaximisedRunKeepsTheNormalPlaceUntouched)
 {
-    TRegistry& s = Settings();
-    s.WriteInteger("PrWSi", 2);
-    s.WriteInteger("PrTop", 41);
-    s.WriteInteger("PrLeft", 31);
-    s.WriteInteger("PrHeight", 401);
-    s.WriteInteger("PrWidth", 601);
+    WritePlacement(Settings(), 2, {41, 31, 401, 601});
     ASSERT_TRUE(Start());
     EXPECT_EQ(F_princ->WindowStateValue(), 2);
     Close();
-    TRegistry& after = Settings();
-    EXPECT_EQ(after.ReadInteger("PrWSi"), 2);
-    EXPECT_EQ(after.ReadInteger("PrTop"), 41);
-    EXPECT_EQ(after.ReadInteger("PrLeft"), 31);
-    EXPECT_EQ(after.ReadInteger("PrHeight"), 401);
-    EXPECT_EQ(after.ReadInteger("PrWidth"), 601);
+    EXPECT_EQ(Settings().ReadInteger("PrWSi"), 2);
+    EXPECT_EQ(StoredPlace(Settings()), (Place{41, 31, 401, 601}));
 }
 
 TEST_F(StartUp, HiddenNavigatorIsRestoredHiddenAtItsPlace)
