@@ -244,8 +244,41 @@ static QColor ToQColor(TColor c)
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
+namespace {
+
+// Each target pixel takes the source pixel under it, as the system's plain
+// stretch does; both sides are 24-bit rows.
+void NearestStretch(const QImage& source, QImage& target, const TRect& rect)
+{
+    const int left = std::max(rect.Left, 0), right = std::min(rect.Right, target.width());
+    const int top = std::max(rect.Top, 0), bottom = std::min(rect.Bottom, target.height());
+    if (left >= right || top >= bottom)
+        return;
+    std::vector<int> columns(std::size_t(right - left));
+    for (int x = left; x < right; ++x)
+        columns[std::size_t(x - left)] = 3 * int(std::int64_t(x - rect.Left) * source.width() / rect.Width());
+    for (int y = top; y < bottom; ++y) {
+        const std::uint8_t* from =
+            source.constScanLine(int(std::int64_t(y - rect.Top) * source.height() / rect.Height()));
+        std::uint8_t* to = target.scanLine(y) + 3 * left;
+        for (const int column : columns) {
+            to[0] = from[column];
+            to[1] = from[column + 1];
+            to[2] = from[column + 2];
+            to += 3;
+        }
+    }
+}
+
+}  // namespace
+
 void TCanvas::DrawImage(const TRect& rect, const QImage& image, bool smooth)
 {
+    if (Bitmap_ && !smooth && image.format() == QImage::Format_BGR888 && !Bitmap_->Image_.isNull() &&
+        rect.Width() > 0 && rect.Height() > 0) {
+        NearestStretch(image, Bitmap_->Image_, rect);
+        return;
+    }
     WithPainter([&](QPainter& p) {
         p.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
         p.drawImage(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()), image);

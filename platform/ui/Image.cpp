@@ -45,6 +45,7 @@ void TImage::SetStretch(bool value)
 {
     if (value != Stretch_) {
         Stretch_ = value;
+        Scaled_ = QPixmap();
         update();
     }
 }
@@ -52,6 +53,7 @@ void TImage::SetStretch(bool value)
 void TImage::PictureChanged()
 {
     Failed_ = false;
+    Scaled_ = QPixmap();
     update();
 }
 
@@ -61,14 +63,28 @@ void TImage::paintEvent(QPaintEvent*)
     if (!graphic || Failed_)
         return;
     QPainter painter(this);
-    TCanvas canvas(painter);
-    const TRect rect = Stretch_ ? Rect(0, 0, width(), height())
-                                : Rect(0, 0, graphic->GetWidth(), graphic->GetHeight());
     try {
-        graphic->Draw(canvas, rect);
+        if (Stretch_ && (graphic->GetWidth() != width() || graphic->GetHeight() != height())) {
+            DrawScaled(painter, *graphic);
+        } else {
+            // At its own size the picture is drawn where it is exposed.
+            TCanvas canvas(painter);
+            graphic->Draw(canvas, Rect(0, 0, graphic->GetWidth(), graphic->GetHeight()));
+        }
     } catch (const std::exception& e) {
         ReportLater(e);
     }
+}
+
+void TImage::DrawScaled(QPainter& painter, TGraphic& graphic)
+{
+    if (Scaled_.size() != size()) {
+        TBitmap scaled;
+        scaled.SetSize(width(), height());
+        scaled.Canvas().StretchDraw(Rect(0, 0, width(), height()), graphic);
+        Scaled_ = QPixmap::fromImage(scaled.Image());
+    }
+    painter.drawPixmap(0, 0, Scaled_);
 }
 
 void TImage::ReportLater(const std::exception& e)

@@ -4,6 +4,7 @@
 
 #include "platform/Graphics.h"
 
+#include <QPixmap>
 #include <QWidget>
 #include <functional>
 
@@ -31,8 +32,12 @@ private:
     void PictureChanged();
     void ReportLater(const std::exception& e);
 
+    // What a stretched picture looks like at the control's size, drawn once.
+    void DrawScaled(QPainter& painter, TGraphic& graphic);
+
     TPicture Picture_;
     bool Stretch_ = false;
+    QPixmap Scaled_;
     // A picture that failed to draw is reported once, outside the paint.
     bool Failed_ = false;
 };
