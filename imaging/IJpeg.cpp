@@ -218,7 +218,7 @@ void TIJpeg::ReadHeader()
         return;
     const TScaledSize size = ScaleDimensions(std::uint32_t(p.JPGWidth), std::uint32_t(p.JPGHeight), Scale_);
     if (Bitmap_ && WithinBound(size))
-        SizeForNewImage(int(size.Width), int(size.Height));
+        Resize(int(size.Width), int(size.Height), false);
 }
 
 void TIJpeg::Decode()
@@ -286,29 +286,29 @@ TBitmap& TIJpeg::Destination(int width, int height, TBitmap* target)
     if (target && target != Bitmap_.get() && target->GetWidth() == width && target->GetHeight() == height &&
         target->Image().isDetached())
         return *target;
-    SizeForNewImage(width, height);
+    Resize(width, height, false);
     return *Bitmap_;
 }
 
-// The pixels of a previous image are of no use to a new one: they are
-// dropped rather than copied into the new size, or copied away from a bitmap
-// that shares them only to be overwritten.
-void TIJpeg::SizeForNewImage(int width, int height)
+// Both sides at once: one allocation instead of two. Pixels that are not
+// kept are dropped rather than copied into the new size, or copied away from
+// a bitmap that shares them only to be overwritten.
+void TIJpeg::Resize(int width, int height, bool keepPixels)
 {
-    if (width != Bitmap_->GetWidth() || height != Bitmap_->GetHeight() || !Bitmap_->Image().isDetached())
+    if (!keepPixels &&
+        (width != Bitmap_->GetWidth() || height != Bitmap_->GetHeight() || !Bitmap_->Image().isDetached()))
         Bitmap_->SetSize(0, 0);
     Bitmap_->SetSize(width, height);
     Changed();
 }
 
+// Only decoded pixels are worth keeping; a pending image's are of no use.
 void TIJpeg::SetScale(std::uint8_t value)
 {
     Scale_ = value;
     if (DeferredDecoding && Bitmap_) {
         const TScaledSize size = ScaleDimensions(std::uint32_t(GetWidth()), std::uint32_t(GetHeight()), value);
-        // Both sides at once: one allocation instead of two.
-        Bitmap_->SetSize(int(size.Width), int(size.Height));
-        Changed();
+        Resize(int(size.Width), int(size.Height), Decoded_);
     }
 }
 

@@ -71,7 +71,7 @@ private:
     bool ReadImage(JPEG_CORE_PROPERTIES& props, TBitmap* target);
     TBitmap& Destination(int width, int height, TBitmap* target);
     void AssignJpeg(const TIJpeg& source);
-    void SizeForNewImage(int width, int height);
+    void Resize(int width, int height, bool keepPixels);
     void Save(const Writer& write, const char* failure);
 
     std::uint8_t Scale_ = 0;
