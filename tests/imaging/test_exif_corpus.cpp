@@ -1,6 +1,7 @@
 // ReadExif over real camera files, checked against exiftool's reading of
 // them in the corpus's manifest.tsv.
 
+#include "imaging/IJpeg.h"
 #include "imaging/vxJpegInfo.h"
 
 #include "platform/Exceptions.h"
@@ -118,6 +119,27 @@ TEST(ExifCorpus, AgreesWithExiftoolExceptForKnownDifferences)
         const std::string file = difference.File;
         EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const ManifestRow& row) { return row.File == file; }))
             << file << " is not in the manifest";
+    }
+}
+
+// Every camera file, the damaged ones included, loads its header and
+// decodes at one eighth: a damaged scan decodes what it can.
+TEST(ExifCorpus, EveryFileLoadsItsHeaderAndDecodesAtOneEighth)
+{
+    if (!std::filesystem::is_directory(CorpusDir))
+        GTEST_SKIP() << "no EXIF corpus at " << CorpusDir;
+    for (const ManifestRow& row : ReadManifest()) {
+        TIJpeg jpeg;
+        jpeg.LoadFromFile((CorpusDir / row.File).string());
+        ASSERT_GT(jpeg.GetWidth(), 0) << row.File;
+        ASSERT_GT(jpeg.GetHeight(), 0) << row.File;
+        const int width = (jpeg.GetWidth() + 7) / 8;
+        jpeg.SetScale(3);
+        EXPECT_EQ(jpeg.GetWidth(), width) << row.File;
+        TBitmap target;
+        target.SetSize(jpeg.GetWidth(), jpeg.GetHeight());
+        EXPECT_NO_THROW(target.Canvas().Draw(0, 0, jpeg)) << row.File;
+        EXPECT_TRUE(jpeg.Decoded()) << row.File;
     }
 }
 
