@@ -164,12 +164,18 @@ std::unique_ptr<TGraphic> TIJpeg::Create() const
 
 // --- Loading and decoding ---------------------------------------------------
 
+void TIJpeg::NewLoad()
+{
+    Decoded_ = false;
+    Shared_ = std::make_shared<TSharedDecode>();
+}
+
 void TIJpeg::LoadFromFile(const AnsiString& fileName)
 {
     FileName_ = fileName;
     FromFile_ = true;
     FromStream_ = false;
-    Decoded_ = false;
+    NewLoad();
     if (DeferredDecoding)
         ReadHeader();
     else
@@ -184,7 +190,7 @@ void TIJpeg::LoadFromStream(TStream& stream)
     stream.ReadBuffer(data.data(), std::int64_t(data.size()));
     FromStream_ = true;
     FromFile_ = false;
-    Decoded_ = false;
+    NewLoad();
     SourceData_ = std::move(data);
     if (DeferredDecoding)
         ReadHeader();
@@ -228,12 +234,28 @@ void TIJpeg::Decode()
 
 void TIJpeg::DecodeInto(TBitmap* target)
 {
-    if (!Decoded_ && !DecodeSource(target))
-        throw EReadError(FromFile_ ? "Error reading JPEG from file" : "Error reading JPEG from stream");
+    if (!Decoded_ && !TakeSharedDecode()) {
+        if (!DecodeSource(target))
+            throw EReadError(FromFile_ ? "Error reading JPEG from file" : "Error reading JPEG from stream");
+        if (Shared_ && Bitmap_)
+            Shared_->Pixels = Bitmap_->Image();
+    }
+    Shared_.reset();
     Decoded_ = true;
     FromFile_ = false;
     FromStream_ = false;
     FileName_.clear();
+}
+
+// True when another copy of the same load has decoded it already.
+bool TIJpeg::TakeSharedDecode()
+{
+    if (!Shared_ || Shared_->Pixels.isNull())
+        return false;
+    if (!Bitmap_)
+        Bitmap_ = std::make_unique<TBitmap>();
+    Bitmap_->SetImage(Shared_->Pixels);
+    return true;
 }
 
 // False when a read from a file or stream failed; a codec that cannot be
@@ -306,6 +328,8 @@ void TIJpeg::Resize(int width, int height, bool keepPixels)
 void TIJpeg::SetScale(std::uint8_t value)
 {
     Scale_ = value;
+    if (!Decoded_)
+        Shared_ = std::make_shared<TSharedDecode>();  // another scale, another decode
     if (DeferredDecoding && Bitmap_) {
         const TScaledSize size = ScaleDimensions(std::uint32_t(GetWidth()), std::uint32_t(GetHeight()), value);
         Resize(int(size.Width), int(size.Height), Decoded_);
@@ -380,11 +404,13 @@ void TIJpeg::Assign(const TGraphic* source)
     if (!source) {
         Bitmap_.reset();
         Decoded_ = true;
+        Shared_.reset();
     } else if (const auto* jpeg = dynamic_cast<const TIJpeg*>(source)) {
         AssignJpeg(*jpeg);
     } else if (const auto* bitmap = dynamic_cast<const TBitmap*>(source)) {
         Bitmap_ = CopyOf(bitmap);
         Decoded_ = true;
+        Shared_.reset();
     } else {
         TGraphic::Assign(source);
     }
@@ -401,6 +427,7 @@ void TIJpeg::AssignJpeg(const TIJpeg& source)
     SourceData_ = source.SourceData_;
     Scale_ = source.Scale_;
     Decoded_ = source.Decoded_;
+    Shared_ = source.Shared_;
     SetWidth(source.GetWidth());
     SetHeight(source.GetHeight());
     Comment = source.Comment;

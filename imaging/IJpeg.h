@@ -74,8 +74,18 @@ private:
     void Resize(int width, int height, bool keepPixels);
     void Save(const Writer& write, const char* failure);
 
+    // The pixels of one pending load, shared by the copies made of it: the
+    // first of them to decode decodes for all, so that a view given a new
+    // copy of an unchanged photo does not decode the file again.
+    struct TSharedDecode {
+        QImage Pixels;
+    };
+    void NewLoad();
+    bool TakeSharedDecode();
+
     std::uint8_t Scale_ = 0;
     std::unique_ptr<TBitmap> Bitmap_;
+    std::shared_ptr<TSharedDecode> Shared_;
     AnsiString FileName_;
     std::vector<std::uint8_t> SourceData_;
     bool FromFile_ = false;

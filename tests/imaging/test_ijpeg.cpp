@@ -294,6 +294,45 @@ TEST(IJpegLoad, APendingCopyDecodesFromTheSameFileWhenDrawn)
     ExpectColour(Drawn(jpeg)->Canvas().Pixel(3, 3), kBlue);
 }
 
+TEST(IJpegLoad, CopiesOfOnePendingLoadDecodeItOnce)
+{
+    TempDir dir;
+    const std::string path = dir / "photo.jpg";
+    WriteFile(path, EncodeJpeg(30, 20, kRed));
+    TIJpeg jpeg;
+    jpeg.LoadFromFile(path);
+    TIJpeg first, second;
+    first.Assign(&jpeg);
+    second.Assign(&jpeg);
+    const auto drawn = Drawn(first);
+
+    // The file is gone: the second copy and the original take the pixels
+    // the first decoded, shared rather than copied.
+    std::remove(path.c_str());
+    const auto again = Drawn(second);
+    ExpectColour(again->Canvas().Pixel(3, 3), kRed);
+    EXPECT_EQ(again->Image().constBits(), drawn->Image().constBits());
+    TIJpeg later;
+    later.Assign(&jpeg);
+    EXPECT_NO_THROW(Drawn(later));
+
+    // A new load, or another scale, decodes anew.
+    jpeg.LoadFromFile(path);
+    TIJpeg fresh;
+    fresh.Assign(&jpeg);
+    EXPECT_THROW(Drawn(fresh), EReadError);
+    WriteFile(path, EncodeJpeg(30, 20, kBlue));
+    jpeg.LoadFromFile(path);
+    TIJpeg full;
+    full.Assign(&jpeg);
+    Drawn(full);
+    jpeg.SetScale(1);
+    std::remove(path.c_str());
+    TIJpeg half;
+    half.Assign(&jpeg);
+    EXPECT_THROW(Drawn(half), EReadError);
+}
+
 TEST(IJpegLoad, PicturesOpenJpgFilesAsTIJpeg)
 {
     TempDir dir;
