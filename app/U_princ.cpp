@@ -391,7 +391,7 @@ void TF_princ::MetEnPage()
 std::unique_ptr<TBitmap> TF_princ::DecodedPhoto()
 {
     auto work = std::make_unique<TBitmap>();
-    work->SetSize(JpegCourant->GetWidth(), JpegCourant->GetHeight());
+    work->SetSizeForWriting(JpegCourant->GetWidth(), JpegCourant->GetHeight());
     work->Canvas().Draw(0, 0, *JpegCourant);
     return work;
 }
@@ -399,7 +399,7 @@ std::unique_ptr<TBitmap> TF_princ::DecodedPhoto()
 void TF_princ::ShowResampled(const TBitmap& source)
 {
     TBitmap target;
-    target.SetSize(I_Photo->width(), I_Photo->height());
+    target.SetSizeForWriting(I_Photo->width(), I_Photo->height());
     Resample(source, target);
     I_Photo->Picture().SetGraphic(&target);
 }

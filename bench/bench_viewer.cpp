@@ -11,6 +11,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/UiApplication.h"
 
 #include <QAction>
 #include <QApplication>
@@ -168,14 +169,16 @@ BENCHMARK(BM_Repaint)->Name("Repaint")->Unit(benchmark::kMillisecond)->UseRealTi
 BENCHMARK(BM_QtViewer)->Name("Step/QtViewer")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareDecode)->Name("Step/BareDecode")->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Peak resident memory, in bytes, of a child that starts the program on an
-// album of `photos` photos and steps through all of them.
-long PeakMemory(int photos, char* self)
+// Peak resident memory, in bytes, of a child that starts the program in
+// `album` and steps through `photos` photos; the album is written by the
+// parent, so that its making is not counted.
+long PeakMemory(const BenchAlbum& album, int photos, char* self)
 {
     const pid_t child = fork();
     if (child == 0) {
         const std::string count = std::to_string(photos);
-        execl(self, self, "--memory-child", count.c_str(), static_cast<char*>(nullptr));
+        const std::string folder = album.Root.path().toStdString();
+        execl(self, self, "--memory-child", folder.c_str(), count.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;
@@ -184,9 +187,10 @@ long PeakMemory(int photos, char* self)
     return usage.ru_maxrss * 1024L;
 }
 
-int MemoryChild(int photos)
+int MemoryChild(const char* folder, int photos)
 {
-    BenchAlbum album(photos);
+    qputenv("XDG_CONFIG_HOME", QByteArray(folder) + "/config");
+    QDir::setCurrent(QString::fromLocal8Bit(folder));
     if (!CreateForms())
         return 1;
     for (int i = 0; i < photos; ++i)
@@ -200,14 +204,19 @@ int MemoryChild(int photos)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    TApplication application(argc, argv);
     SetApplicationTitle(QStringLiteral("Pellimar"));
     SetDialogs(&Answers);
-    if (argc == 3 && std::string(argv[1]) == "--memory-child")
-        return MemoryChild(std::atoi(argv[2]));
+    if (argc == 4 && std::string(argv[1]) == "--memory-child")
+        return MemoryChild(argv[2], std::atoi(argv[3]));
 
-    const long idle = PeakMemory(0, argv[0]);
-    const long stepping = PeakMemory(Photos, argv[0]);
+    long idle = 0, stepping = 0;
+    {
+        const BenchAlbum empty(0);
+        idle = PeakMemory(empty, 0, argv[0]);
+        const BenchAlbum full(Photos);
+        stepping = PeakMemory(full, Photos, argv[0]);
+    }
     const double bitmap = double(PhotoWidth) * PhotoHeight * 3;
     char figure[160];
     std::snprintf(figure, sizeof figure, "%.2f decoded bitmaps above idle (idle %ld MiB, peak %ld MiB; target <= 2)",

@@ -308,7 +308,8 @@ TBitmap& TIJpeg::Destination(int width, int height, TBitmap* target)
     if (target && target != Bitmap_.get() && target->GetWidth() == width && target->GetHeight() == height &&
         target->Image().isDetached())
         return *target;
-    Resize(width, height, false);
+    Bitmap_->SetSizeForWriting(width, height);
+    Changed();
     return *Bitmap_;
 }
 

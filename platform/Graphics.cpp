@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QPainter>
+#include <sys/mman.h>
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
@@ -96,22 +97,68 @@ bool TBitmap::GetEmpty() const
     return Image_.isNull();
 }
 
-// Black is all zero bytes, and zeroed memory from calloc costs nothing until
-// it is written: a large bitmap is claimed without touching its pages.
-static QImage BlackImage(int width, int height)
+namespace {
+
+constexpr std::size_t MappedBytes = std::size_t(16) << 20;
+
+qsizetype RowBytesOf(int width)
 {
-    const qsizetype rowBytes = (qsizetype(width) * 3 + 3) & ~qsizetype(3);
-    void* pixels = std::calloc(std::size_t(rowBytes), std::size_t(height));
+    return (qsizetype(width) * 3 + 3) & ~qsizetype(3);
+}
+
+// 24-bit rows over memory that the image releases with `release`; raises
+// EOutOfMemory when there is none.
+QImage ImageOver(void* pixels, int width, int height, QImageCleanupFunction release, void* info)
+{
     QImage image;
     if (pixels)
-        image = QImage(static_cast<uchar*>(pixels), width, height, rowBytes, QImage::Format_BGR888,
-                       [](void* p) { std::free(p); }, pixels);
+        image = QImage(static_cast<uchar*>(pixels), width, height, RowBytesOf(width), QImage::Format_BGR888,
+                       release, info);
     if (image.isNull()) {
-        std::free(pixels);
+        if (pixels)
+            release(info);
         throw EOutOfMemory("Out of memory");
     }
     return image;
 }
+
+struct Mapping {
+    void* Pixels;
+    std::size_t Bytes;
+};
+
+void Unmap(void* info)
+{
+    const auto* mapping = static_cast<Mapping*>(info);
+    ::munmap(mapping->Pixels, mapping->Bytes);
+    delete mapping;
+}
+
+// Black is all zero bytes. A large black bitmap is mapped from the system,
+// whose zero pages cost nothing until they are written: a photo's bitmap
+// is claimed when its header is read without touching its pages.
+QImage BlackImage(int width, int height)
+{
+    const std::size_t bytes = std::size_t(RowBytesOf(width)) * std::size_t(height);
+    if (bytes >= MappedBytes) {
+        void* pixels = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (pixels == MAP_FAILED)
+            throw EOutOfMemory("Out of memory");
+        return ImageOver(pixels, width, height, &Unmap, new Mapping{pixels, bytes});
+    }
+    void* pixels = std::calloc(std::size_t(RowBytesOf(width)), std::size_t(height));
+    return ImageOver(pixels, width, height, [](void* p) { std::free(p); }, pixels);
+}
+
+// Pixels that the caller writes one and all: memory that held an earlier
+// photo is taken again as it is, without clearing or faulting it in.
+QImage WritableImage(int width, int height)
+{
+    void* pixels = std::malloc(std::size_t(RowBytesOf(width)) * std::size_t(height));
+    return ImageOver(pixels, width, height, [](void* p) { std::free(p); }, pixels);
+}
+
+}  // namespace
 
 void TBitmap::SetSize(int width, int height)
 {
@@ -129,6 +176,16 @@ void TBitmap::SetSize(int width, int height)
         }
     }
     Image_ = sized;
+    Changed();
+}
+
+void TBitmap::SetSizeForWriting(int width, int height)
+{
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width == GetWidth() && height == GetHeight() && Image_.isDetached())
+        return;
+    Image_ = width > 0 && height > 0 ? WritableImage(width, height) : QImage();
     Changed();
 }
 

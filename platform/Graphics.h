@@ -109,6 +109,9 @@ public:
     // New pixels are black; kept pixels stay. Raises EOutOfMemory when the
     // pixels cannot be had.
     void SetSize(int width, int height);
+    // The size for a caller that writes every pixel: what the pixels hold
+    // until then is undefined. Raises EOutOfMemory.
+    void SetSizeForWriting(int width, int height);
     TPixelFormat PixelFormat() const { return pf24bit; }
     void SetPixelFormat(TPixelFormat) {}
     int RowBytes() const { return int(Image_.bytesPerLine()); }

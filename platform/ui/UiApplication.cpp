@@ -3,9 +3,15 @@
 #include "platform/Application.h"
 
 #include <QFont>
+#include <malloc.h>
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
+    // Photos come and go at much the same size: their memory is kept for the
+    // next one rather than handed back to the system, which would fault it
+    // in again page by page at every photo.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     // The windows are designed for this face; a font of the same metrics
     // keeps their texts within their labels.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
