@@ -42,20 +42,29 @@ expect() {
     fi
 }
 
+# Gives the main window the keyboard; the window system may have given it
+# a new window since the last look (full screen), so it is found each time.
+focus_main() {
+    local window=""
+    for _ in $(seq 50); do
+        window=$(xdotool search --onlyvisible --name '^Velorin - Pellimar$' 2>/dev/null | head -n 1 || true)
+        [ -n "$window" ] && break
+        sleep 0.2
+    done
+    [ -n "$window" ] || { echo "FAIL: no main window"; cat "$work/pellimar.log"; exit 1; }
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+}
+
 start() {
     (cd "$work/album" && exec "$pellimar") >"$work/pellimar.log" 2>&1 &
     pid=$!
-    for _ in $(seq 50); do
-        window=$(xdotool search --name '^Velorin - Pellimar$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-        sleep 0.2
-    done
-    [ -n "${window:-}" ] || { echo "FAIL: no main window"; cat "$work/pellimar.log"; exit 1; }
+    focus_main
     sleep 1.5
-    xdotool windowfocus --sync "$window"
 }
 
 key() {
-    xdotool key --window "$window" "$1"
+    focus_main
+    xdotool key "$1"
     sleep 1
 }
 
