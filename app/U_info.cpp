@@ -142,12 +142,17 @@ void TF_info::CreateControls()
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->setStyleSheet(QStringLiteral("QStatusBar { background: white; }"));
+    // The form's own face; the last panel reaches to the end of the bar.
+    QFont plain(QStringLiteral("MS Sans Serif"));
+    plain.setPixelSize(11);
     StatusPanel0 = new QLabel(StatusBar1);
+    StatusPanel0->setFont(plain);
     StatusPanel0->setFixedWidth(110);
     StatusPanel1 = new QLabel(StatusBar1);
-    StatusPanel1->setFixedWidth(100);
+    StatusPanel1->setFont(plain);
+    StatusPanel1->setMinimumWidth(100);
     StatusBar1->addWidget(StatusPanel0);
-    StatusBar1->addWidget(StatusPanel1);
+    StatusBar1->addWidget(StatusPanel1, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

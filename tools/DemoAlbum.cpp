@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
-#include <QFontMetricsF>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -413,11 +412,12 @@ void PaintDate(QPainter& p, const QString& date, double w, double h)
     QFont font("DejaVu Sans");
     font.setBold(true);
     font.setPixelSize(std::max(12, int(std::min(w, h) / 8)));
-    const QFontMetricsF metrics(font);
     const double margin = std::min(w, h) / 25;
-    const QPointF origin(w - margin - metrics.horizontalAdvance(date), h - margin - metrics.descent());
+    // Placed by the outline's own bounds, whatever face the system gives.
     QPainterPath text;
-    text.addText(origin, font, date);
+    text.addText(QPointF(0, 0), font, date);
+    const QRectF bounds = text.boundingRect();
+    text.translate(w - margin - bounds.right(), h - margin - bounds.bottom());
     p.strokePath(text, QPen(QColor(25, 25, 30), font.pixelSize() / 8.0, Qt::SolidLine, Qt::RoundCap,
                             Qt::RoundJoin));
     p.fillPath(text, Qt::white);
