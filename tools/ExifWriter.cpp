@@ -35,7 +35,7 @@ public:
 
     std::string Build(const ExifIfd& ifd0)
     {
-        Bytes_ = Order_ == ExifByteOrder::Intel ? "II" : "MM";
+        Bytes_.assign(2, Order_ == ExifByteOrder::Intel ? 'I' : 'M');
         Append(42, 2);
         Append(ExifIfd0Offset, 4);
         Place(ifd0);
