@@ -64,12 +64,15 @@ void TImage::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     try {
-        if (Stretch_ && (graphic->GetWidth() != width() || graphic->GetHeight() != height())) {
+        const bool reduced = std::int64_t(width()) * height() < std::int64_t(graphic->GetWidth()) * graphic->GetHeight();
+        if (Stretch_ && reduced) {
             DrawScaled(painter, *graphic);
         } else {
-            // At its own size the picture is drawn where it is exposed.
+            // At its own size or enlarged, the picture is drawn only where
+            // it is exposed: an enlargement is never held whole.
             TCanvas canvas(painter);
-            graphic->Draw(canvas, Rect(0, 0, graphic->GetWidth(), graphic->GetHeight()));
+            graphic->Draw(canvas, Stretch_ ? Rect(0, 0, width(), height())
+                                           : Rect(0, 0, graphic->GetWidth(), graphic->GetHeight()));
         }
     } catch (const std::exception& e) {
         ReportLater(e);

@@ -32,7 +32,7 @@ private:
     void PictureChanged();
     void ReportLater(const std::exception& e);
 
-    // What a stretched picture looks like at the control's size, drawn once.
+    // What a reduced picture looks like at the control's size, drawn once.
     void DrawScaled(QPainter& painter, TGraphic& graphic);
 
     TPicture Picture_;

@@ -1,0 +1,200 @@
+// The photo view on real windows: its size in each zoom mode, high quality,
+// the zoom steps, and photos or comments that cannot be read.
+
+#include "FixtureAlbum.h"
+#include "StartUpFixture.h"
+
+#include "app/U_info.h"
+#include "app/U_princ.h"
+#include "imaging/IJpeg.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Image.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QPlainTextEdit>
+#include <sys/stat.h>
+
+namespace {
+
+class Display : public StartUpFixture {
+protected:
+    // Opens the album in a normal window of the given outer size, in the
+    // zoom mode given.
+    void StartInWindow(int width, int height, int zoomMode)
+    {
+        TRegistry& s = Settings();
+        s.WriteInteger("PrWSi", 0);
+        s.WriteInteger("PrTop", 0);
+        s.WriteInteger("PrLeft", 0);
+        s.WriteInteger("PrWidth", width);
+        s.WriteInteger("PrHeight", height);
+        s.WriteInteger("PrZoom", zoomMode);
+        for (const char* position : {"DerAnnee", "DerMois", "DerPhoto"})
+            s.WriteInteger(position, 0);
+        ASSERT_TRUE(Start());
+    }
+
+    static QSize View() { return F_princ->I_Photo->size(); }
+    static TGraphic* Shown() { return F_princ->I_Photo->Picture().Graphic(); }
+
+    // Paints the view now and lets a deferred error report come.
+    static void Paint()
+    {
+        F_princ->I_Photo->repaint();
+        QCoreApplication::processEvents();
+    }
+
+    int Errors() const
+    {
+        return int(std::count_if(Dialogs.Log.begin(), Dialogs.Log.end(),
+                                 [](const ScriptedDialogs::Asked& a) { return a.Kind == "error"; }));
+    }
+};
+
+struct LayoutCase {
+    int windowWidth, windowHeight, photoWidth, photoHeight, mode;
+    bool highQuality;
+    QSize view;
+};
+
+class DisplayLayout : public Display, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(DisplayLayout, ViewSizeAndPicture)
+{
+    const LayoutCase& c = GetParam();
+    FixtureAlbum(Album.Path()).AddPhoto("2004/05/001", c.photoWidth, c.photoHeight, 0x4080C0);
+    StartInWindow(c.windowWidth, c.windowHeight, c.mode);
+    if (c.highQuality)
+        F_princ->HauteQualite->trigger();
+    EXPECT_EQ(View(), c.view);
+    EXPECT_EQ(F_princ->I_Photo->pos(), QPoint(0, 2));
+    ASSERT_NE(Shown(), nullptr);
+    // In high quality the view holds the photo resampled to its own size.
+    const bool resampled = c.highQuality && c.view != QSize(c.photoWidth, c.photoHeight);
+    EXPECT_EQ(dynamic_cast<TBitmap*>(Shown()) != nullptr, resampled);
+    if (resampled) {
+        EXPECT_EQ(QSize(Shown()->GetWidth(), Shown()->GetHeight()), c.view);
+    }
+    Paint();
+    EXPECT_EQ(Errors(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(StartUp, DisplayLayout,
+                         ::testing::Values(LayoutCase{727, 514, 1600, 1200, 2, false, {611, 458}},
+                                           LayoutCase{727, 514, 1600, 1200, 3, false, {611, 458}},
+                                           LayoutCase{727, 514, 1600, 1200, 3, true, {611, 458}},
+                                           LayoutCase{1024, 768, 640, 480, 2, false, {950, 712}},
+                                           LayoutCase{1024, 768, 640, 480, 2, true, {950, 712}},
+                                           LayoutCase{1024, 768, 640, 480, 3, false, {640, 480}},
+                                           LayoutCase{1024, 768, 640, 480, 3, true, {640, 480}}));
+
+TEST_F(Display, ZoomStepsGoToFullScreenOneToOneAndStopAt500)
+{
+    FixtureAlbum(Album.Path()).AddPhoto("2004/05/001", 160, 120);
+    StartInWindow(727, 514, 2);
+    F_princ->ZoomPlus->trigger();
+    EXPECT_TRUE(F_princ->UnSurUn->isChecked());
+    EXPECT_TRUE(F_princ->PleinEcran->isChecked());
+    EXPECT_EQ(View(), QSize(176, 132));
+    for (int step = 2; step <= 40; ++step)
+        F_princ->ZoomPlus->trigger();
+    EXPECT_EQ(View(), QSize(800, 600));
+    EXPECT_TRUE(Dialogs.Log.empty());
+    F_princ->ZoomPlus->trigger();
+    ASSERT_EQ(Dialogs.Log.size(), 1u);
+    EXPECT_EQ(Dialogs.Log[0].Text, "Zoom Maximum");
+    EXPECT_EQ(F_princ->ZoomPercent(), 500);
+    EXPECT_EQ(View(), QSize(800, 600));
+}
+
+TEST_F(Display, HighQualityRedrawsTheEnlargementAndOffReturnsToTheMode)
+{
+    FixtureAlbum(Album.Path()).AddPhoto("2004/05/001", 1000, 750);
+    StartInWindow(727, 514, 1);
+    for (int step = 0; step < 5; ++step)
+        F_princ->ZoomPlus->trigger();
+    EXPECT_EQ(F_princ->ZoomPercent(), 150);
+    F_princ->HauteQualite->trigger();
+    EXPECT_EQ(F_princ->ZoomPercent(), 150);
+    EXPECT_EQ(View(), QSize(1500, 1125));
+    ASSERT_NE(dynamic_cast<TBitmap*>(Shown()), nullptr);
+    EXPECT_EQ(Shown()->GetWidth(), 1500);
+    F_princ->ZoomPlus->trigger();  // 160 %, resampled again: 1000 x 1.6
+    EXPECT_EQ(Shown()->GetWidth(), 1600);
+
+    F_princ->HauteQualite->trigger();
+    EXPECT_EQ(F_princ->ZoomPercent(), 100);
+    EXPECT_EQ(View(), QSize(1000, 750));
+    EXPECT_NE(dynamic_cast<TIJpeg*>(Shown()), nullptr);
+}
+
+TEST_F(Display, EscapeLeavesFullScreenThenCloses)
+{
+    FixtureAlbum(Album.Path()).AddPhoto("2004/05/001");
+    StartInWindow(727, 514, 3);
+    const int navigatorTop = FormTop(F_info);
+    F_princ->OnKeyDown(Qt::Key_Return, false);
+    EXPECT_TRUE(F_princ->PleinEcran->isChecked());
+    EXPECT_EQ(F_princ->I_Photo->y(), 0);
+    EXPECT_EQ(FormTop(F_info), navigatorTop + 30);
+    F_princ->OnKeyDown(Qt::Key_Escape, false);
+    EXPECT_FALSE(F_princ->PleinEcran->isChecked());
+    EXPECT_EQ(FormTop(F_info), navigatorTop);
+    EXPECT_TRUE(F_princ->isVisible());
+    F_princ->OnKeyDown(Qt::Key_Escape, false);
+    EXPECT_FALSE(F_princ->isVisible());
+    EXPECT_TRUE(Settings().ValueExists(" Lisez-moi"));
+}
+
+TEST_F(Display, PhotoThatIsNotAJpegIsReportedOnceAndTheNextOneShows)
+{
+    FixtureAlbum album(Album.Path());
+    album.AddPhoto("2004/05/001", 64, 48);
+    WriteFile(Album / "2004/05/002.jpg", "ceci n'est pas une photo");
+    album.AddPhoto("2004/05/003", 64, 48);
+    StartInWindow(727, 514, 3);
+    Paint();
+    F_info->B_suivClick();
+    Paint();
+    Paint();
+    ASSERT_EQ(Errors(), 1);
+    EXPECT_EQ(Dialogs.Log.back().Text, "Error reading JPEG from file");
+    F_info->B_suivClick();
+    Paint();
+    EXPECT_EQ(Errors(), 1);
+    EXPECT_TRUE(dynamic_cast<TIJpeg*>(Shown())->Decoded());
+}
+
+TEST_F(Display, CommentThatCannotBeWrittenOrReadIsReportedAndNothingIsLost)
+{
+    FixtureAlbum album(Album.Path());
+    album.AddPhoto("2004/05/001");
+    album.AddComment("2004/05/001", "Original");
+    album.AddPhoto("2004/05/002");
+    ::mkfifo((Album / "2004/05/002.txt").c_str(), 0644);  // no file to read there
+    ::chmod((Album / "2004/05/001.txt").c_str(), 0444);
+    StartInWindow(727, 514, 3);
+
+    F_info->M_info->setPlainText("Nouveau");
+    F_princ->Enregistrer1->trigger();
+    EXPECT_EQ(Errors(), 1);
+    EXPECT_EQ(ReadFile(Album / "2004/05/001.txt"), "Original");
+    EXPECT_TRUE(F_info->Enregistrer->isEnabled());
+
+    // Yes to saving, which fails: the navigation does not move.
+    Dialogs.Answers = {mrYes};
+    F_princ->Suivante1->trigger();
+    EXPECT_EQ(F_info->Comb_photo->currentText(), "001");
+    EXPECT_EQ(Errors(), 2);
+
+    Dialogs.Answers = {mrNo};
+    F_princ->Suivante1->trigger();
+    EXPECT_EQ(F_info->Comb_photo->currentText(), "002");
+    EXPECT_EQ(Errors(), 3);
+    EXPECT_EQ(F_info->M_info->toPlainText(), "");
+    EXPECT_EQ(ReadFile(Album / "2004/05/001.txt"), "Original");
+}
+
+}  // namespace
