@@ -12,7 +12,12 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QPlainTextEdit>
 #include <sys/stat.h>
 
@@ -195,6 +200,68 @@ TEST_F(Display, CommentThatCannotBeWrittenOrReadIsReportedAndNothingIsLost)
     EXPECT_EQ(Errors(), 3);
     EXPECT_EQ(F_info->M_info->toPlainText(), "");
     EXPECT_EQ(ReadFile(Album / "2004/05/001.txt"), "Original");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Display, DragPansOneToOneAndTheTopOfFullScreenShowsTheMenu)
+{
+    FixtureAlbum(Album.Path()).AddPhoto("2004/05/001", 2000, 1500);
+    StartInWindow(727, 514, 1);
+    QScrollBar* vertical = F_princ->ScrollBox->verticalScrollBar();
+    QScrollBar* horizontal = F_princ->ScrollBox->horizontalScrollBar();
+    ASSERT_GT(vertical->maximum(), 0);
+    F_princ->I_PhotoMouseDown(100, 100);
+    F_princ->I_PhotoMouseMove(90, 94);  // 2.5 and 1.5 round to 2 and 2
+    EXPECT_EQ(horizontal->value(), 2);
+    EXPECT_EQ(vertical->value(), 2);
+    F_princ->I_PhotoMouseMove(90, 94);  // the anchor stays: it moves again
+    EXPECT_EQ(horizontal->value(), 4);
+    F_princ->I_PhotoMouseUp(90, 94);
+    F_princ->I_PhotoMouseMove(0, 0);
+    EXPECT_EQ(horizontal->value(), 4);
+
+    F_princ->OnMouseWheelDown();
+    EXPECT_EQ(vertical->value(), 104);
+    F_princ->OnMouseWheelUp();
+    F_princ->OnMouseWheelUp();
+    EXPECT_EQ(vertical->value(), 0);
+
+    F_princ->PleinEcranClick();
+    EXPECT_FALSE(F_princ->MainMenu1->isVisible());
+    F_princ->I_PhotoMouseMove(300, 10);
+    EXPECT_TRUE(F_princ->MainMenu1->isVisible());
+    F_princ->I_PhotoMouseMove(300, 40);
+    EXPECT_FALSE(F_princ->MainMenu1->isVisible());
+
+    // In full screen the view itself moves, never past its bounds.
+    F_princ->I_PhotoMouseDown(1000, 1000);
+    for (int i = 0; i < 200; ++i)
+        F_princ->I_PhotoMouseMove(0, 0);
+    EXPECT_EQ(F_princ->I_Photo->x(), F_princ->width() - 2000);
+    EXPECT_EQ(F_princ->I_Photo->y(), F_princ->height() - 1500);
+}
+
+TEST_F(Display, PopupMenuFollowsTheSelectionAndTheClipboard)
+{
+    FixtureAlbum album(Album.Path());
+    album.AddPhoto("2004/05/001");
+    album.AddComment("2004/05/001", "Plage");
+    StartInWindow(727, 514, 3);
+    QGuiApplication::clipboard()->clear();
+    F_info->PopupMenu1Popup();
+    EXPECT_FALSE(F_info->Couper->isEnabled());
+    EXPECT_FALSE(F_info->Copier->isEnabled());
+    EXPECT_FALSE(F_info->Coller->isEnabled());
+    EXPECT_FALSE(F_info->Annuler->isEnabled());
+    F_info->M_info->selectAll();
+    F_info->PopupMenu1Popup();
+    EXPECT_TRUE(F_info->Copier->isEnabled());
+    F_info->Copier->trigger();
+    F_info->PopupMenu1Popup();
+    EXPECT_TRUE(F_info->Coller->isEnabled());
 }
 
 }  // namespace
