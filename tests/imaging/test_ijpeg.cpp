@@ -26,46 +26,8 @@ namespace {
 constexpr std::uint32_t kRed = 0xE02010;
 constexpr std::uint32_t kBlue = 0x1030D0;
 
-using Samples = std::vector<std::uint8_t>;
 const Samples kRedRgb = {0xE0, 0x20, 0x10};
 const Samples kBlueRgb = {0x10, 0x30, 0xD0};
-
-// A JPEG straight from libjpeg, whose upper half holds `top` and lower half
-// `bottom` (one pixel's samples in the input colour space); `adjust` runs
-// after the defaults are set.
-std::string Libjpeg(int width, int height, J_COLOR_SPACE input, const Samples& top, const Samples& bottom,
-                    void (*adjust)(jpeg_compress_struct&) = nullptr)
-{
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr jerr;
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = JDIMENSION(width);
-    cinfo.image_height = JDIMENSION(height);
-    cinfo.input_components = int(top.size());
-    cinfo.in_color_space = input;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 95, TRUE);
-    if (adjust)
-        adjust(cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    Samples row(std::size_t(width) * top.size());
-    while (cinfo.next_scanline < cinfo.image_height) {
-        const Samples& fill = int(cinfo.next_scanline) < height / 2 ? top : bottom;
-        for (std::size_t i = 0; i < row.size(); ++i)
-            row[i] = fill[i % fill.size()];
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::string bytes(reinterpret_cast<const char*>(buffer), size);
-    std::free(buffer);
-    return bytes;
-}
 
 std::string TwoBands(int width, int height)
 {
