@@ -265,3 +265,27 @@ TEST_F(Display, PopupMenuFollowsTheSelectionAndTheClipboard)
 }
 
 }  // namespace
+
+namespace {
+
+// The file is read once: a new layout of the same photo, or high quality
+// switched on, takes the pixels decoded for it at the first paint.
+TEST_F(Display, NewLayoutsOfTheSamePhotoDoNotDecodeTheFileAgain)
+{
+    FixtureAlbum(Album.Path()).AddPhoto("2004/05/001", 1600, 1200, 0x20A040);
+    StartInWindow(727, 514, 3);
+    Paint();
+    std::remove((Album / "2004/05/001.jpg").c_str());
+    F_princ->MeilleurClick();
+    Paint();
+    F_princ->HauteQualite->trigger();
+    Paint();
+    EXPECT_EQ(Errors(), 0);
+    ASSERT_NE(dynamic_cast<TBitmap*>(Shown()), nullptr);
+    EXPECT_EQ(Shown()->GetWidth(), 611);
+    const TColor centre = static_cast<TBitmap*>(Shown())->Canvas().Pixel(300, 200);
+    EXPECT_NEAR(int(centre & 0xFF), 0x20, 8);
+    EXPECT_NEAR(int((centre >> 8) & 0xFF), 0xA0, 8);
+}
+
+}  // namespace
