@@ -14,7 +14,9 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QAbstractItemView>
 #include <QGuiApplication>
+#include <QStyleHints>
 #include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -193,6 +195,7 @@ void TF_info::ConnectHandlers()
     Connect(Comb_mois, &QComboBox::activated, this, [this] { Comb_moisChange(); });
     Connect(Comb_photo, &QComboBox::activated, this, [this] { Comb_photoChange(); });
     Comb_annee->installEventFilter(this);
+    Comb_annee->view()->viewport()->installEventFilter(this);
     Connect(B_prec, &QPushButton::clicked, this, [this] { B_precClick(); });
     Connect(B_suiv, &QPushButton::clicked, this, [this] { B_suivClick(); });
     Connect(M_info, &QPlainTextEdit::textChanged, this, [this] { M_infoChange(); });
@@ -211,13 +214,25 @@ void TF_info::ConnectHandlers()
     Connect(Enregistrer, &QAction::triggered, this, [this] { EnregistrerClick(); });
 }
 
+// The first click of a double-click opens the year list, so the second
+// lands in its drop-down: a press there soon after is the double-click too.
 bool TF_info::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Comb_annee && event->type() == QEvent::MouseButtonDblClick) {
-        Guard([this] { Comb_anneeDblClick(); });
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
+    const bool onList = watched == Comb_annee;
+    const bool onDropDown = watched == Comb_annee->view()->viewport();
+    if (onList && event->type() == QEvent::MouseButtonPress)
+        YearPress_.start();
+    const bool doubleClick =
+        (onList && event->type() == QEvent::MouseButtonDblClick) ||
+        (onDropDown && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
+         YearPress_.isValid() &&
+         YearPress_.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    if (!doubleClick)
+        return QWidget::eventFilter(watched, event);
+    YearPress_.invalidate();
+    Comb_annee->hidePopup();
+    Guard([this] { Comb_anneeDblClick(); });
+    return true;
 }
 
 void TF_info::Loaded()

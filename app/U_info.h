@@ -4,6 +4,7 @@
 // status bar with the photo's date and camera. It floats above the main
 // window, partly see-through; closing it only hides it.
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 class QAction;
@@ -81,6 +82,7 @@ private:
     void ShowLastPhotoOfMonth(int month);
 
     TF_princ* Owner_;
+    QElapsedTimer YearPress_;
 };
 
 extern TF_info* F_info;
