@@ -276,11 +276,6 @@ bool CreateDir(const AnsiString& path)
     return ::mkdir(NativePath(path).c_str(), 0777) == 0;
 }
 
-bool RemoveDir(const AnsiString& path)
-{
-    return ::rmdir(NativePath(path).c_str()) == 0;
-}
-
 AnsiString GetCurrentDir()
 {
     std::string buffer(4096, '\0');
@@ -290,11 +285,6 @@ AnsiString GetCurrentDir()
         buffer.resize(buffer.size() * 2);
     }
     return Utf8ToAnsi(buffer.c_str());
-}
-
-bool SetCurrentDir(const AnsiString& path)
-{
-    return ::chdir(NativePath(path).c_str()) == 0;
 }
 
 AnsiString ExtractFilePath(const AnsiString& path)

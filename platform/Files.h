@@ -50,9 +50,7 @@ bool CopyFile(const AnsiString& from, const AnsiString& to);
 bool MoveFile(const AnsiString& from, const AnsiString& to);
 bool DeleteFile(const AnsiString& path);
 bool CreateDir(const AnsiString& path);
-bool RemoveDir(const AnsiString& path);
 AnsiString GetCurrentDir();
-bool SetCurrentDir(const AnsiString& path);
 // Everything before the last path delimiter, and everything after it.
 AnsiString ExtractFilePath(const AnsiString& path);
 AnsiString ExtractFileName(const AnsiString& path);

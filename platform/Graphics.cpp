@@ -349,19 +349,6 @@ void TCanvas::FillRect(const TRect& rect)
     });
 }
 
-void TCanvas::TextOut(int x, int y, const AnsiString& text)
-{
-    WithPainter([&](QPainter& p) {
-        QFont font(FontName);
-        font.setPixelSize(FontPixelSize);
-        font.setBold(FontBold);
-        p.setFont(font);
-        p.setPen(ToQColor(FontColor));
-        p.drawText(QRect(x, y, 1 << 20, 1 << 20), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
-                   FromAnsi(text));
-    });
-}
-
 // --- TPicture ---------------------------------------------------------------
 
 namespace {

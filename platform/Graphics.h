@@ -113,7 +113,6 @@ public:
     // until then is undefined. Raises EOutOfMemory.
     void SetSizeForWriting(int width, int height);
     TPixelFormat PixelFormat() const { return pf24bit; }
-    void SetPixelFormat(TPixelFormat) {}
     int RowBytes() const { return int(Image_.bytesPerLine()); }
     // Row y from the top; the writable form unshares the pixels first.
     std::uint8_t* ScanLine(int y);
@@ -147,13 +146,8 @@ public:
     // Draws an image scaled into rect; smooth scaling when asked.
     void DrawImage(const TRect& rect, const QImage& image, bool smooth = false);
     void FillRect(const TRect& rect);
-    void TextOut(int x, int y, const AnsiString& text);
 
     TColor BrushColor = clWhite;
-    TColor FontColor = clBlack;
-    QString FontName = QStringLiteral("MS Sans Serif");
-    int FontPixelSize = 11;
-    bool FontBold = false;
 
 private:
     template <typename Paint>

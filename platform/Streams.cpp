@@ -27,22 +27,6 @@ void TStream::WriteBuffer(const void* buffer, std::int64_t count)
         throw EWriteError("Stream write error");
 }
 
-std::int64_t TStream::CopyFrom(TStream& source, std::int64_t count)
-{
-    if (count == 0) {
-        source.SetPosition(0);
-        count = source.Size();
-    }
-    std::vector<std::uint8_t> buffer(std::size_t(std::min<std::int64_t>(count, 1 << 16)));
-    for (std::int64_t left = count; left > 0;) {
-        const std::int64_t n = std::min<std::int64_t>(left, std::int64_t(buffer.size()));
-        source.ReadBuffer(buffer.data(), n);
-        WriteBuffer(buffer.data(), n);
-        left -= n;
-    }
-    return count;
-}
-
 TFileStream::TFileStream(const AnsiString& fileName, std::uint16_t mode) : FileName_(fileName)
 {
     const char* how = "rb";

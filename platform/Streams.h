@@ -32,8 +32,6 @@ public:
     // Whole transfers; a short one raises EReadError or EWriteError.
     void ReadBuffer(void* buffer, std::int64_t count);
     void WriteBuffer(const void* buffer, std::int64_t count);
-    // Copies count bytes from source (all from its start when count is 0).
-    std::int64_t CopyFrom(TStream& source, std::int64_t count);
 };
 
 class TFileStream : public TStream {
