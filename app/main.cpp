@@ -1,7 +1,8 @@
 // Pellimar: a folder tree of JPEG photos, shown as an album with one
 // comment per photo. The album is the current directory; no arguments.
 
-#include "app/Startup.h"
+#include "app/ui/Startup.h"
+#include "imaging/IJpeg.h"
 #include "platform/Application.h"
 #include "platform/ui/QtDialogs.h"
 #include "platform/ui/UiApplication.h"
@@ -9,6 +10,7 @@
 int main(int argc, char** argv)
 {
     TApplication application(argc, argv);
+    RegisterJpegFormat();
     SetApplicationTitle(QStringLiteral("Pellimar"));
     application.setQuitOnLastWindowClosed(false);
     TQtDialogs dialogs;

@@ -4,9 +4,10 @@
 // file and libjpeg-turbo's bare decode. Also a repaint with nothing changed,
 // and the peak memory of stepping through 20 photos.
 
-#include "app/Startup.h"
-#include "app/U_info.h"
-#include "app/U_princ.h"
+#include "app/ui/Startup.h"
+#include "app/ui/U_info.h"
+#include "app/ui/U_princ.h"
+#include "imaging/IJpeg.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
@@ -205,6 +206,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication application(argc, argv);
+    RegisterJpegFormat();
     SetApplicationTitle(QStringLiteral("Pellimar"));
     SetDialogs(&Answers);
     if (argc == 4 && std::string(argv[1]) == "--memory-child")

@@ -549,14 +549,11 @@ std::unique_ptr<TGraphic> NewJpeg()
     return std::make_unique<TIJpeg>();
 }
 
-// Every picture that loads a ".jpg" file makes a TIJpeg, from start to end.
-struct JpegFileFormat {
-    JpegFileFormat() { TPicture::RegisterFileFormat("jpg", "JPEG Image", &NewJpeg); }
-    ~JpegFileFormat() { TPicture::UnregisterGraphicClass(&NewJpeg); }
-    JpegFileFormat(const JpegFileFormat&) = delete;
-    JpegFileFormat& operator=(const JpegFileFormat&) = delete;
-};
-
-const JpegFileFormat Registration;
-
 }  // namespace
+
+void RegisterJpegFormat()
+{
+    // Once: a second registration would only shadow the first.
+    if (TPicture::FileFormat("jpg") != &NewJpeg)
+        TPicture::RegisterFileFormat("jpg", "JPEG Image", &NewJpeg);
+}

@@ -92,3 +92,8 @@ private:
     bool FromStream_ = false;
     bool Decoded_ = false;
 };
+
+// Every picture that loads a ".jpg" file makes a TIJpeg. Called at start-up
+// (and by test mains): a static registration object would be dropped by the
+// linker from a program that never names TIJpeg.
+void RegisterJpegFormat();

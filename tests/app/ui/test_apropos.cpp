@@ -3,9 +3,9 @@
 
 #include "StartUpFixture.h"
 
-#include "app/BuildInfo.h"
-#include "app/U_apropos.h"
-#include "app/U_princ.h"
+#include "app/ui/BuildInfo.h"
+#include "app/ui/U_apropos.h"
+#include "app/ui/U_princ.h"
 
 #include <QAction>
 #include <QLabel>

@@ -3,8 +3,8 @@
 
 #include "StartUpFixture.h"
 
-#include "app/U_info.h"
-#include "app/U_princ.h"
+#include "app/ui/U_info.h"
+#include "app/ui/U_princ.h"
 #include "platform/Application.h"
 #include "platform/ui/Forms.h"
 

@@ -6,8 +6,8 @@
 #include "StartUpFixture.h"
 #include "tools/ExifWriter.h"
 
-#include "app/U_info.h"
-#include "app/U_princ.h"
+#include "app/ui/U_info.h"
+#include "app/ui/U_princ.h"
 #include "platform/ui/Image.h"
 
 #include <QAction>

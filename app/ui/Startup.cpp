@@ -1,7 +1,7 @@
-#include "app/Startup.h"
+#include "app/ui/Startup.h"
 
-#include "app/U_info.h"
-#include "app/U_princ.h"
+#include "app/ui/U_info.h"
+#include "app/ui/U_princ.h"
 
 bool CreateForms()
 {

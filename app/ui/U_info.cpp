@@ -1,6 +1,6 @@
-#include "app/U_info.h"
+#include "app/ui/U_info.h"
 
-#include "app/U_princ.h"
+#include "app/ui/U_princ.h"
 #include "platform/Album.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"

@@ -1,6 +1,6 @@
-#include "app/U_apropos.h"
+#include "app/ui/U_apropos.h"
 
-#include "app/BuildInfo.h"
+#include "app/ui/BuildInfo.h"
 #include "platform/Shell.h"
 #include "platform/ui/Controls.h"
 

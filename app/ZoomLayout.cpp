@@ -1,4 +1,4 @@
-#include "app/core/ZoomLayout.h"
+#include "app/ZoomLayout.h"
 
 #include <algorithm>
 #include <cmath>

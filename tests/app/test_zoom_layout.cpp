@@ -1,7 +1,7 @@
 // The photo view's arithmetic: fitting scales held as 32-bit floats and
 // truncated sizes, zoom steps and panning steps rounded half to even.
 
-#include "app/core/ZoomLayout.h"
+#include "app/ZoomLayout.h"
 
 #include <gtest/gtest.h>
 

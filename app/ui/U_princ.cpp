@@ -1,8 +1,8 @@
-#include "app/U_princ.h"
+#include "app/ui/U_princ.h"
 
-#include "app/U_apropos.h"
-#include "app/U_info.h"
-#include "app/core/ZoomLayout.h"
+#include "app/ui/U_apropos.h"
+#include "app/ui/U_info.h"
+#include "app/ZoomLayout.h"
 #include "imaging/IJpeg.h"
 #include "imaging/U_resample.h"
 #include "imaging/vxJpegInfo.h"

@@ -1,7 +1,7 @@
 #include "StartUpFixture.h"
 
-#include "app/Startup.h"
-#include "app/U_princ.h"
+#include "app/ui/Startup.h"
+#include "app/ui/U_princ.h"
 
 #include <QCoreApplication>
 #include <QDir>

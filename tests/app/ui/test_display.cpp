@@ -4,8 +4,8 @@
 #include "FixtureAlbum.h"
 #include "StartUpFixture.h"
 
-#include "app/U_info.h"
-#include "app/U_princ.h"
+#include "app/ui/U_info.h"
+#include "app/ui/U_princ.h"
 #include "imaging/IJpeg.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Image.h"
