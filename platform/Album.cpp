@@ -2,6 +2,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
+#include "platform/SafeFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -44,75 +45,9 @@ public:
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int Get() const { return Fd_; }
-    // Closing reports a write that failed late.
-    bool Close()
-    {
-        const int fd = Fd_;
-        Fd_ = -1;
-        return ::close(fd) == 0;
-    }
 
 private:
     int Fd_;
-};
-
-// A new file beside `target`, with the default permissions; `path` is empty
-// when none could be created, and errno says why.
-int CreateBeside(const std::string& target, std::string& path)
-{
-    static unsigned counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        path = target + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0)
-            return fd;
-        if (errno != EEXIST)
-            break;
-    }
-    path.clear();
-    return -1;
-}
-
-// The new contents of a file, written beside it and renamed onto it at the
-// end, so that the file is replaced whole or not at all.
-class Replacement {
-public:
-    explicit Replacement(const std::string& target) : Target_(target), File_(CreateBeside(target, Path_)) {}
-    ~Replacement()
-    {
-        if (!Path_.empty())
-            ::unlink(Path_.c_str());
-    }
-    Replacement(const Replacement&) = delete;
-    Replacement& operator=(const Replacement&) = delete;
-
-    bool Created() const { return File_.Get() >= 0; }
-    bool Write(const AnsiString& bytes)
-    {
-        for (std::size_t done = 0; done < bytes.size();) {
-            const ssize_t put = ::write(File_.Get(), bytes.data() + done, bytes.size() - done);
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put <= 0)
-                return false;
-            done += std::size_t(put);
-        }
-        return true;
-    }
-    bool SetMode(mode_t mode) { return ::fchmod(File_.Get(), mode) == 0; }
-    bool Finish() { return ::fsync(File_.Get()) == 0 && File_.Close(); }
-    bool Commit()
-    {
-        if (::rename(Path_.c_str(), Target_.c_str()) != 0)
-            return false;
-        Path_.clear();
-        return true;
-    }
-
-private:
-    std::string Target_;
-    std::string Path_;
-    Descriptor File_;
 };
 
 // Lines as the string list reads them: CR LF, CR or LF ends a line. Joined
@@ -207,10 +142,10 @@ void WriteComment(const AnsiString& fileName, const AnsiString& text)
     if (replacing && FileIsReadOnly(fileName))
         CannotCreate(fileName, EACCES);
 
-    Replacement file(target);
+    TFileReplacement file(target);
     if (!file.Created())
         CannotCreate(fileName, errno);
-    if ((replacing && !file.SetMode(old.st_mode & 07777)) || !file.Write(text) || !file.Finish())
+    if ((replacing && !file.SetMode(old.st_mode & 07777)) || !file.Write(text))
         throw EWriteError("Stream write error");
     if (!file.Commit())
         CannotCreate(fileName, errno);
