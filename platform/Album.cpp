@@ -107,16 +107,9 @@ AnsiString PhotoPath(const AnsiString& year, const AnsiString& month, const Ansi
 
 AnsiString ReadComment(const AnsiString& fileName)
 {
-    // Non-blocking, so that a pipe in the comment's place cannot hang the
-    // program; only a plain file is a comment.
-    Descriptor file(::open(NativePath(fileName).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    Descriptor file(OpenRegularFile(NativePath(fileName)));
     if (file.Get() < 0)
         CannotOpen(fileName, errno);
-    struct stat st;
-    if (::fstat(file.Get(), &st) != 0)
-        CannotOpen(fileName, errno);
-    if (!S_ISREG(st.st_mode))
-        CannotOpen(fileName, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
 
     AnsiString bytes;
     char buffer[1 << 16];

@@ -37,6 +37,11 @@ bool MatchesMask(const AnsiString& name, const AnsiString& mask);
 // is looked up again without regard to case.
 std::string NativePath(const AnsiString& path);
 
+// Opens a regular file for reading without ever blocking (a pipe or a
+// device in a file's place cannot hang the program): a descriptor, or -1
+// with errno set (EISDIR for a folder, EINVAL for any other special file).
+int OpenRegularFile(const std::string& nativePath);
+
 bool FileExists(const AnsiString& path);       // a file, not a folder
 bool DirectoryExists(const AnsiString& path);
 // An existing entry that may not be written: no write permission bit, or
