@@ -18,7 +18,6 @@
 
 E2E_WORK=""
 E2E_FAILED=0
-E2E_XVFB_PID=""
 E2E_PID=""
 E2E_LOG=""
 E2E_SHOTS=0
@@ -63,10 +62,9 @@ e2e_begin() {
     # Xvfb picks a free display itself and names it on fd 3 once it takes
     # connections.
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$E2E_WORK/display" 2>"$E2E_WORK/xvfb.log" &
-    E2E_XVFB_PID=$!
-    local waited=0
+    local xvfb=$! waited=0
     until grep -q '^[0-9]' "$E2E_WORK/display" 2>/dev/null; do
-        if ! e2e_running "$E2E_XVFB_PID" || (( waited >= E2E_TIMEOUT * 10 )); then
+        if ! e2e_running "$xvfb" || (( waited >= E2E_TIMEOUT * 10 )); then
             e2e_say "FAIL: the virtual display did not start"
             E2E_FAILED=$((E2E_FAILED + 1))
             exit 1
@@ -201,9 +199,10 @@ e2e_expect_line() {
     fi
 }
 
-# Keeps a copy of a file in the work folder, so that a failure keeps it.
+# Keeps a copy of a file or folder as it is now, for the failure folder.
 e2e_keep() {
-    [ -e "$1" ] && cp -R -- "$1" "$E2E_WORK/"
+    mkdir -p "$E2E_WORK/kept"
+    [ -e "$1" ] && cp -R -- "$1" "$E2E_WORK/kept/"
     return 0
 }
 
@@ -211,8 +210,8 @@ e2e_end() {
     exit $((E2E_FAILED > 0))
 }
 
-# On every way out: stops what the test started and still runs, keeps the work
-# folder's logs and screenshots in the failure folder when the test
+# On every way out: stops what the test started and still runs, keeps the
+# logs, screenshots and kept files in the failure folder when the test
 # failed, and removes the work folder.
 e2e_cleanup() {
     local status=$?
@@ -223,8 +222,8 @@ e2e_cleanup() {
     wait 2>/dev/null
     if [ "$status" -ne 0 ] || [ "$E2E_FAILED" -gt 0 ]; then
         mkdir -p "$E2E_FAILURES"
-        find "$E2E_WORK" -maxdepth 1 -type f \( -name '*.log' -o -name '*.png' -o -name '*.reg' \) \
-            -exec cp -- {} "$E2E_FAILURES/" \;
+        find "$E2E_WORK" -maxdepth 1 -type f \( -name '*.log' -o -name '*.png' \) -exec cp -- {} "$E2E_FAILURES/" \;
+        [ -d "$E2E_WORK/kept" ] && cp -R -- "$E2E_WORK/kept/." "$E2E_FAILURES/"
         echo "Screenshots and logs of the failure: $E2E_FAILURES"
     fi
     rm -rf "$E2E_WORK"
