@@ -36,7 +36,7 @@ private:
     static void Write(const char* kind, QString text)
     {
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
-        std::fprintf(stderr, "[%s] %s\n", kind, text.toLocal8Bit().constData());
+        std::fprintf(stderr, "[%s] %s\n", kind, text.toUtf8().constData());
     }
 };
 
