@@ -33,8 +33,9 @@ TEST(DefaultDialogs, WriteEveryBoxToStderrAndAnswerAsClosed)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Buttons);
         TModalResult answer = mrNone;
-        EXPECT_EQ(StderrOf([&] { answer = Dialogs().MessageDlg(QStringLiteral("Revenir au début ?"), mtConfirmation, c.Buttons); }),
-                  "[question] Revenir au début ?\n");
+        const std::string written = StderrOf(
+            [&] { answer = Dialogs().MessageDlg(QStringLiteral("Revenir au début ?"), mtConfirmation, c.Buttons); });
+        EXPECT_EQ(written, "[question] Revenir au début ?\n");
         EXPECT_EQ(answer, c.Answer);
     }
     EXPECT_EQ(StderrOf([] { Dialogs().ShowMessage(QStringLiteral("Supprimez registre\r\\HKEY\rfin")); }),
