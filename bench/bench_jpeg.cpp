@@ -6,6 +6,8 @@
 #include "imaging/IJL.h"
 #include "imaging/IJpeg.h"
 
+#include "JpegEncoder.h"
+
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
 
@@ -15,7 +17,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -57,17 +58,16 @@ struct Photo {
     Photo()
     {
         const std::vector<std::uint8_t> pixels = PhotoLikePixels();
-        tjhandle tj = tjInitCompress();
-        unsigned char* out = nullptr;
-        unsigned long size = 0;
-        if (tjCompress2(tj, pixels.data(), kWidth, 0, kHeight, TJPF_BGR, &out, &size, TJSAMP_420, 90, 0) != 0)
-            throw std::runtime_error(tjGetErrorStr2(tj));
-        Bytes.assign(out, out + size);
-        tjFree(out);
-        tjDestroy(tj);
+        JpegEncoding encoding;
+        encoding.Width = kWidth;
+        encoding.Height = kHeight;
+        encoding.Input = JCS_EXT_BGR;
+        const std::string jpeg =
+            CompressJpeg(encoding, [&](int y) { return pixels.data() + std::size_t(y) * kWidth * 3; });
+        Bytes.assign(jpeg.begin(), jpeg.end());
         Path = (std::filesystem::temp_directory_path() / ("pellimar-bench-" + std::to_string(getpid()) + ".jpg"))
                    .string();
-        std::ofstream(Path, std::ios::binary).write(reinterpret_cast<const char*>(Bytes.data()), std::streamsize(size));
+        std::ofstream(Path, std::ios::binary).write(jpeg.data(), std::streamsize(jpeg.size()));
     }
     ~Photo() { std::remove(Path.c_str()); }
 

@@ -14,6 +14,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/UiApplication.h"
 
+#include "JpegEncoder.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -49,7 +51,7 @@ public:
 };
 
 // A photo-like picture (gradients, shapes, grain) at quality 90, 4:2:0.
-std::vector<unsigned char> PhotoBytes()
+std::string PhotoBytes()
 {
     QImage image(PhotoWidth, PhotoHeight, QImage::Format_RGB888);
     QPainter painter(&image);
@@ -70,15 +72,7 @@ std::vector<unsigned char> PhotoBytes()
         for (int x = 0; x < PhotoWidth * 3; ++x)
             row[x] = uchar(std::clamp(int(row[x]) + int(grain.bounded(17)) - 8, 0, 255));
     }
-    tjhandle encoder = tjInitCompress();
-    unsigned char* jpeg = nullptr;
-    unsigned long size = 0;
-    tjCompress2(encoder, image.constBits(), PhotoWidth, int(image.bytesPerLine()), PhotoHeight, TJPF_RGB, &jpeg,
-                &size, TJSAMP_420, 90, 0);
-    std::vector<unsigned char> bytes(jpeg, jpeg + size);
-    tjFree(jpeg);
-    tjDestroy(encoder);
-    return bytes;
+    return EncodeJpeg(image, 90);
 }
 
 // An album of `count` copies of the photo in 2004/05, and settings that
@@ -88,11 +82,11 @@ struct BenchAlbum {
     {
         if (count > 0) {
             QDir(Root.path()).mkpath(QStringLiteral("2004/05"));
-            const std::vector<unsigned char> bytes = PhotoBytes();
+            const std::string bytes = PhotoBytes();
             for (int i = 1; i <= count; ++i) {
                 std::ofstream out(QStringLiteral("%1/2004/05/%2.jpg").arg(Root.path()).arg(i, 3, 10, QChar('0'))
                                       .toStdString(), std::ios::binary);
-                out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+                out.write(bytes.data(), std::streamsize(bytes.size()));
             }
         }
         qputenv("XDG_CONFIG_HOME", (Root.path() + QStringLiteral("/config")).toUtf8());

@@ -46,6 +46,11 @@ public:
     virtual bool OpenPicture(TFileDialogRequest& request) = 0;
 };
 
+// The answer of a box with these buttons that the user closed.
+TModalResult ClosedBoxAnswer(unsigned buttons);
+
+// The installed object; before any is installed, or after null, one that
+// writes every box to stderr and answers as if it were closed.
 TDialogs& Dialogs();
 // Installs the object that answers from now on; the caller keeps it alive.
 void SetDialogs(TDialogs* dialogs);

@@ -3,6 +3,8 @@
 #include "platform/Text.h"
 #include "tools/ExifWriter.h"
 
+#include "JpegEncoder.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
@@ -15,120 +17,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <csetjmp>
 #include <iterator>
 #include <cstdio>
 #include <stdexcept>
-
-#include <jpeglib.h>
-
-// ---------------------------------------------------------------- encoder
-
-namespace {
-
-struct EncoderError {
-    jpeg_error_mgr pub;
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-[[noreturn]] void OnEncoderError(j_common_ptr cinfo)
-{
-    auto* error = reinterpret_cast<EncoderError*>(cinfo->err);
-    error->pub.format_message(cinfo, error->message);
-    std::longjmp(error->jump, 1);
-}
-
-// Collects the compressed bytes in chunks into the caller's vector.
-struct VectorDestination {
-    jpeg_destination_mgr pub;
-    std::vector<unsigned char>* bytes;
-    JOCTET chunk[16384];
-};
-
-void InitDestination(j_compress_ptr cinfo)
-{
-    auto* dest = reinterpret_cast<VectorDestination*>(cinfo->dest);
-    dest->pub.next_output_byte = dest->chunk;
-    dest->pub.free_in_buffer = sizeof dest->chunk;
-}
-
-boolean EmptyDestination(j_compress_ptr cinfo)
-{
-    auto* dest = reinterpret_cast<VectorDestination*>(cinfo->dest);
-    dest->bytes->insert(dest->bytes->end(), dest->chunk, dest->chunk + sizeof dest->chunk);
-    InitDestination(cinfo);
-    return TRUE;
-}
-
-void TermDestination(j_compress_ptr cinfo)
-{
-    auto* dest = reinterpret_cast<VectorDestination*>(cinfo->dest);
-    dest->bytes->insert(dest->bytes->end(), dest->chunk,
-                        dest->chunk + (sizeof dest->chunk - dest->pub.free_in_buffer));
-}
-
-// Kept C-style: no object with a destructor lives in this frame, so the
-// error manager's longjmp back into it is safe.
-bool Compress(JSAMPARRAY rows, int width, int height, int quality, const JpegMarker* markers,
-              std::size_t markerCount, std::vector<unsigned char>* out, char* message)
-{
-    jpeg_compress_struct cinfo;
-    EncoderError error;
-    cinfo.err = jpeg_std_error(&error.pub);
-    error.pub.error_exit = OnEncoderError;
-    error.message[0] = '\0';
-    if (setjmp(error.jump)) {
-        jpeg_destroy_compress(&cinfo);
-        std::snprintf(message, JMSG_LENGTH_MAX, "%s", error.message);
-        return false;
-    }
-    jpeg_create_compress(&cinfo);
-
-    VectorDestination dest;
-    dest.pub.init_destination = InitDestination;
-    dest.pub.empty_output_buffer = EmptyDestination;
-    dest.pub.term_destination = TermDestination;
-    dest.bytes = out;
-    cinfo.dest = &dest.pub;
-
-    cinfo.image_width = JDIMENSION(width);
-    cinfo.image_height = JDIMENSION(height);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, quality, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    for (std::size_t i = 0; i < markerCount; ++i)
-        jpeg_write_marker(&cinfo, markers[i].code,
-                          reinterpret_cast<const JOCTET*>(markers[i].data.data()),
-                          unsigned(markers[i].data.size()));
-    while (cinfo.next_scanline < cinfo.image_height)
-        jpeg_write_scanlines(&cinfo, rows + cinfo.next_scanline,
-                             cinfo.image_height - cinfo.next_scanline);
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    return true;
-}
-
-} // namespace
-
-std::string EncodeJpeg(const QImage& image, int quality, const std::vector<JpegMarker>& markers)
-{
-    for (const JpegMarker& marker : markers)
-        if (marker.data.size() > 65533)
-            throw std::runtime_error("JPEG marker too long");
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-    std::vector<JSAMPROW> rows(std::size_t(rgb.height()));
-    for (int y = 0; y < rgb.height(); ++y)
-        rows[std::size_t(y)] = const_cast<JSAMPROW>(rgb.constScanLine(y));
-    std::vector<unsigned char> bytes;
-    char message[JMSG_LENGTH_MAX];
-    if (!Compress(rows.data(), rgb.width(), rgb.height(), quality, markers.data(), markers.size(),
-                  &bytes, message))
-        throw std::runtime_error(std::string("JPEG encoding failed: ") + message);
-    return std::string(bytes.begin(), bytes.end());
-}
 
 // ---------------------------------------------------------------- painter
 

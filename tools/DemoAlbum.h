@@ -5,23 +5,9 @@
 #include <QString>
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 class QImage;
-
-// An extra segment written right after the encoder's own header, such as
-// an EXIF APP1 block: code is the marker (JPEG_APP0 + n, JPEG_COM), data its
-// payload without the length word (at most 65533 bytes).
-struct JpegMarker {
-    int code = 0;
-    std::string data;
-};
-
-// Baseline JPEG of the image's pixels; throws std::runtime_error when the
-// encoder refuses its input.
-std::string EncodeJpeg(const QImage& image, int quality = 85,
-                       const std::vector<JpegMarker>& markers = {});
 
 enum class Scene { Sea, Hills, Village, Forest, Snow };
 enum class Light { Day, Sunset, Grey };

@@ -9,11 +9,36 @@ ensure_packages() {
         fi
     done
     [ ${#missing[@]} -eq 0 ] && return 0
-    local sudo=()
-    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
     echo "Installing: ${missing[*]}"
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    apt_get update -qq
+    apt_get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# How long apt waits for another apt or dpkg to finish, in seconds.
+APT_LOCK_TIMEOUT=${APT_LOCK_TIMEOUT:-900}
+
+# apt-get as root and without questions, waiting for the package locks
+# instead of failing at once. apt waits for dpkg's lock itself; the lock of
+# the package lists (update) and of the download folder it does not wait
+# for, so a run that found one of those held is tried again.
+apt_get() {
+    local as_root=()
+    [ "$(id -u)" -ne 0 ] && as_root=(sudo)
+    local deadline=$((SECONDS + APT_LOCK_TIMEOUT)) errors status
+    errors=$(mktemp)
+    while :; do
+        status=0
+        # sudo resets the environment: the front end is set on its far side.
+        "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+            apt-get -o DPkg::Lock::Timeout="$APT_LOCK_TIMEOUT" "$@" 2>"$errors" || status=$?
+        cat "$errors" >&2
+        if [ "$status" -eq 0 ] || ! grep -q "Could not get lock" "$errors" || (( SECONDS >= deadline )); then
+            rm -f "$errors"
+            return "$status"
+        fi
+        echo "Waiting for another package manager to finish..." >&2
+        sleep 2
+    done
 }
 
 # What building and running Pellimar needs.
@@ -21,3 +46,5 @@ BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev libqt6svg6 qt6-qpa
                 libjpeg62-turbo-dev libgtest-dev googletest fonts-dejavu-core fonts-liberation)
 # What the end-to-end tests need besides: a virtual display, key strokes, screenshots.
 DISPLAY_PACKAGES=(xvfb xauth xdotool imagemagick x11-utils)
+# The scripts' own tools: scripts/bench and the tests of these scripts.
+SCRIPT_PACKAGES=(python3)

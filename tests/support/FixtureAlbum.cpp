@@ -3,47 +3,6 @@
 #include "TempDir.h"
 
 #include <QDir>
-#include <cstdlib>
-
-std::string Libjpeg(int width, int height, J_COLOR_SPACE input, const Samples& top, const Samples& bottom,
-                    void (*adjust)(jpeg_compress_struct&), int quality)
-{
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr jerr;
-    cinfo.err = jpeg_std_error(&jerr);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = JDIMENSION(width);
-    cinfo.image_height = JDIMENSION(height);
-    cinfo.input_components = int(top.size());
-    cinfo.in_color_space = input;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, quality, TRUE);
-    if (adjust)
-        adjust(cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    Samples row(std::size_t(width) * top.size());
-    while (cinfo.next_scanline < cinfo.image_height) {
-        const Samples& fill = int(cinfo.next_scanline) < height / 2 ? top : bottom;
-        for (std::size_t i = 0; i < row.size(); ++i)
-            row[i] = fill[i % fill.size()];
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::string bytes(reinterpret_cast<const char*>(buffer), size);
-    std::free(buffer);
-    return bytes;
-}
-
-std::string EncodeJpeg(int width, int height, std::uint32_t rgb, int quality)
-{
-    const Samples colour = {std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb)};
-    return Libjpeg(width, height, JCS_RGB, colour, colour, nullptr, quality);
-}
 
 void FixtureAlbum::AddPhoto(const std::string& relative, int width, int height, std::uint32_t rgb)
 {

@@ -1,23 +1,11 @@
 #pragma once
 // Builds album trees for tests: JPEG photos encoded on the spot at the
-// size a case needs, comments in Windows-1252.
+// size a case needs (JpegEncoder.h), comments in Windows-1252.
+
+#include "JpegEncoder.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
-#include <vector>
-
-#include <jpeglib.h>
-
-using Samples = std::vector<std::uint8_t>;
-
-// A JPEG straight from libjpeg, whose upper half holds `top` and lower half
-// `bottom` (one pixel's samples in the input colour space); `adjust` runs
-// after the defaults are set.
-std::string Libjpeg(int width, int height, J_COLOR_SPACE input, const Samples& top, const Samples& bottom,
-                    void (*adjust)(jpeg_compress_struct&) = nullptr, int quality = 95);
-// A baseline JPEG of the given size filled with one colour (0xRRGGBB).
-std::string EncodeJpeg(int width, int height, std::uint32_t rgb, int quality = 90);
 
 class FixtureAlbum {
 public:

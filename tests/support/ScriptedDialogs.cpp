@@ -23,11 +23,7 @@ TModalResult ScriptedDialogs::MessageDlg(const QString& text, TMsgDlgType, unsig
         Answers.pop_front();
         return answer;
     }
-    if (buttons & mbCancel)
-        return mrCancel;
-    if (buttons & mbNo)
-        return mrNo;
-    return (buttons & mbOK) ? mrOk : mrNone;
+    return ClosedBoxAnswer(buttons);
 }
 
 void ScriptedDialogs::ShowException(const QString& text)
