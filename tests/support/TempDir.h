@@ -7,6 +7,9 @@
 class TempDir {
 public:
     TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
     // The folder, and a path inside it, as UTF-8 text.
     const std::string& Path() const { return Path_; }
     std::string operator/(const std::string& relative) const { return Path_ + "/" + relative; }
