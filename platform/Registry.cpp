@@ -63,6 +63,11 @@ public:
             List_[at->second].Data = std::move(data);
     }
     const std::vector<TValue>& List() const { return List_; }
+    void Reserve(std::size_t count)
+    {
+        List_.reserve(count);
+        ByName_.reserve(count);
+    }
 
 private:
     static AnsiString Key(const AnsiString& name) { return AnsiUpperCase(name); }
@@ -189,6 +194,7 @@ std::optional<TValues> Parse(std::string_view text, const std::string& section)
         text.remove_prefix(Bom.size());
     enum { WantHeader, WantSection, InSection } stage = WantHeader;
     TValues values;
+    values.Reserve(std::size_t(std::count(text.begin(), text.end(), '\n')));
     while (!text.empty()) {
         const std::string_view line = NextLine(text);
         if (line.empty())
