@@ -26,14 +26,6 @@ bool Exists(const std::string& native)
     return ::lstat(native.c_str(), &st) == 0;
 }
 
-// The folder of a path built so far, which ends with '/' or is empty.
-std::string FolderPath(std::string done)
-{
-    while (done.size() > 1 && done.back() == '/')
-        done.pop_back();
-    return done.empty() ? "." : done;
-}
-
 // `path` with '/' delimiters, spelled as on disk: as written in UTF-8 when
 // that exists, else each component that does not exist as written is the
 // entry its name stands for in its folder.
@@ -53,7 +45,7 @@ std::string Resolve(const AnsiString& path)
         if (!part.empty() && part != "." && part != ".." && !Exists(done + native)) {
             // A component found under no spelling stays as written, so that
             // a new file goes into the existing folder of another case.
-            if (const auto index = IndexFolder(FolderPath(done)))
+            if (const auto index = IndexFolder(done.empty() ? "." : done))
                 if (const TFolderEntry* entry = index->Find(part))
                     native = entry->Disk;
         }

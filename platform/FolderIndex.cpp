@@ -132,8 +132,10 @@ bool TFolderIndex::Owns(const TFolderEntry& entry) const
     return group != ByUpperName_.end() && (group->second.size() == 1 || Find(entry.Name) == &entry);
 }
 
-std::shared_ptr<const TFolderIndex> IndexFolder(const std::string& folder)
+std::shared_ptr<const TFolderIndex> IndexFolder(std::string folder)
 {
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();  // one kept index for "a/b" and "a/b/"
     struct stat now;
     if (::stat(folder.c_str(), &now) != 0 || !S_ISDIR(now.st_mode))
         return nullptr;

@@ -42,7 +42,7 @@ private:
 // The index of a native folder path: the kept one while the folder is
 // unchanged (device, inode, modification and change times), else read
 // anew. Null when the folder cannot be read.
-std::shared_ptr<const TFolderIndex> IndexFolder(const std::string& folder);
+std::shared_ptr<const TFolderIndex> IndexFolder(std::string folder);
 
 // How many times a folder was read for an index, for tests and benchmarks.
 std::uint64_t FolderReads();

@@ -184,28 +184,26 @@ bool TFileReplacement::NameBeside()
 
 bool TFileReplacement::Commit()
 {
-    const bool done = Fd_ >= 0 && ::fsync(Fd_) == 0 && (!Path_.empty() || NameBeside()) &&
-                      ::rename(Path_.c_str(), Target_.c_str()) == 0;
-    if (done)
-        Path_.clear();
-    Discard();
-    // The rename is done; a folder that cannot be synced only makes it less
-    // durable, it does not undo it.
-    if (done)
-        SyncFolder(Target_);
-    return done;
+    return Finish(true);
 }
 
 bool TFileReplacement::CommitNew()
 {
+    return Finish(false);
+}
+
+bool TFileReplacement::Finish(bool replacing)
+{
     bool done = Fd_ >= 0 && ::fsync(Fd_) == 0;
-    if (done && Path_.empty())
-        done = Link(Fd_, Target_);
+    if (done && replacing)
+        done = (!Path_.empty() || NameBeside()) && ::rename(Path_.c_str(), Target_.c_str()) == 0;
     else if (done)
-        done = RenameWithoutReplacing(Path_, Target_);
+        done = Path_.empty() ? Link(Fd_, Target_) : RenameWithoutReplacing(Path_, Target_);
     if (done)
         Path_.clear();
     Discard();
+    // The new file is in place; a folder that cannot be synced only makes
+    // it less durable, it does not undo it.
     if (done)
         SyncFolder(Target_);
     return done;

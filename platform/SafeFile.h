@@ -36,6 +36,9 @@ public:
     bool CommitNew();
 
 private:
+    // Flushes, names the new file (over the target when `replacing`) and
+    // syncs the folder.
+    bool Finish(bool replacing);
     bool NameBeside();
     void Discard();
 

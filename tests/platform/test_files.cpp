@@ -177,14 +177,10 @@ TEST_F(FilesTest, MoveFileNeverReplaces)
 
 TEST_F(FilesTest, MoveFileCrossesFileSystems)
 {
-    struct stat here, there;
-    if (::stat(Dir.Path().c_str(), &here) != 0 || ::stat("/dev/shm", &there) != 0 || here.st_dev == there.st_dev)
+    const FileElsewhere file(Dir.Path());
+    if (file.Path().empty())
         GTEST_SKIP() << "no second file system beside " << Dir.Path();
-    const struct Away {
-        std::string path = "/dev/shm/pellimar-move-" + std::to_string(::getpid());
-        ~Away() { ::unlink(path.c_str()); }
-    } file;
-    const std::string& away = file.path;
+    const std::string& away = file.Path();
     WriteFile(away, "travels");
     WriteFile(Disk("stays"), "stays");
 
@@ -264,6 +260,7 @@ TEST_F(FilesTest, LookupsReuseTheListingOfAnUnchangedFolder)
     ASSERT_EQ(::utimensat(AT_FDCWD, Disk("month").c_str(), anHourAgo, 0), 0);
 
     const std::uint64_t before = FolderReads();
+    EXPECT_EQ(FindEntries(At("month\\*.jpg"), faAnyFile).size(), 1u);
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(FileExists(At("month\\001.txt")));  // a photo without a comment, stepped onto again
     EXPECT_EQ(FolderReads() - before, 1u);

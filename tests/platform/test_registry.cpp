@@ -390,6 +390,7 @@ TEST_F(RegistryTest, KilledWritesLeaveAUsableFileAndNothingAfterTheNextWrite)
         AllowUnnamedTemporaries(unnamed);
         TRegistry registry;
         ASSERT_TRUE(registry.OpenKey(Key, true));
+        WriteFile(TemporaryBeside(KeyFile(), 1), "left by an earlier kill");
         registry.WriteString("SaveDir", std::string(100 << 10, 'd'));  // long enough to be cut
         int round = 0;
         KillWhileRunning(

@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <filesystem>
 #include <set>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -76,25 +75,21 @@ TEST_P(Replacing, KilledCopiesLeaveOneWholeFileAndNothingAfterTheNextCopy)
 
 TEST_P(Replacing, KilledMovesAcrossFileSystemsNeverLeaveAPartialPhoto)
 {
-    struct stat here, there;
-    if (::stat(Dir.Path().c_str(), &here) != 0 || ::stat("/dev/shm", &there) != 0 || here.st_dev == there.st_dev)
+    const FileElsewhere source(Dir.Path());
+    if (source.Path().empty())
         GTEST_SKIP() << "no second file system beside " << Dir.Path();
-    const struct Away {
-        std::string path = "/dev/shm/pellimar-move-" + std::to_string(::getpid());
-        ~Away() { ::unlink(path.c_str()); }
-    } source;
     const std::string photo(4 << 20, 'p');
     const std::string target = Dir / "001.jpg";
-    const auto move = [&] { return MoveFile(Utf8ToAnsi(source.path), At("001.jpg")); };
+    const auto move = [&] { return MoveFile(Utf8ToAnsi(source.Path()), At("001.jpg")); };
     const auto reset = [&] {
         ::unlink(target.c_str());
-        WriteFile(source.path, photo);
+        WriteFile(source.Path(), photo);
     };
     reset();
     KillWhileRunning(40, std::chrono::microseconds(15000), [&] { move(); }, [&] {
         // The photo is whole wherever it is, and a move cut short is done
         // again without leaving anything beside it.
-        const bool there = PathExists(source.path);
+        const bool there = PathExists(source.Path());
         const bool arrived = PathExists(target);
         EXPECT_TRUE(there || arrived);
         if (arrived) {

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 TempDir::TempDir() : Path_(Dir_.path().toStdString())
 {
@@ -42,4 +44,17 @@ bool PathExists(const std::string& path)
 {
     std::error_code ignored;
     return std::filesystem::exists(path, ignored);
+}
+
+FileElsewhere::FileElsewhere(const std::string& beside)
+{
+    struct stat here, there;
+    if (::stat(beside.c_str(), &here) == 0 && ::stat("/dev/shm", &there) == 0 && here.st_dev != there.st_dev)
+        Path_ = "/dev/shm/pellimar-" + std::to_string(::getpid());
+}
+
+FileElsewhere::~FileElsewhere()
+{
+    if (!Path_.empty())
+        ::unlink(Path_.c_str());
 }
