@@ -18,6 +18,7 @@ void SortNames(std::vector<AnsiString>& names);
 // Folders of four characters under the root, of two characters in a year,
 // never hidden or beginning with '.'. Every *.jpg entry of a month, named
 // without its last extension. A folder that cannot be read lists nothing.
+// Only names that open their own entry are listed (see FindEntries).
 std::vector<AnsiString> ListYears(const AnsiString& root);
 std::vector<AnsiString> ListMonths(const AnsiString& root, const AnsiString& year);
 std::vector<AnsiString> ListPhotos(const AnsiString& root, const AnsiString& year,

@@ -1,9 +1,10 @@
 #include "platform/Files.h"
 
+#include "platform/FolderIndex.h"
+#include "platform/SafeFile.h"
+
 #include <cerrno>
-#include <cstdio>
-#include <dirent.h>
-#include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,13 +12,12 @@ namespace {
 
 bool IsDelimiter(char c) { return c == '\\' || c == '/'; }
 
-std::string Slashes(const AnsiString& path)
+AnsiString Slashes(AnsiString path)
 {
-    std::string out = AnsiToUtf8(path);
-    for (char& c : out)
+    for (char& c : path)
         if (c == '\\')
             c = '/';
-    return out;
+    return path;
 }
 
 bool Exists(const std::string& native)
@@ -26,43 +26,30 @@ bool Exists(const std::string& native)
     return ::lstat(native.c_str(), &st) == 0;
 }
 
-// The entry of `folder` whose name equals `name` without regard to case.
-std::string FindIgnoringCase(const std::string& folder, const std::string& name)
+// `path` with '/' delimiters, spelled as on disk: as written in UTF-8 when
+// that exists, else each component that does not exist as written is the
+// entry its name stands for in its folder.
+std::string Resolve(const AnsiString& path)
 {
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir)
-        return {};
-    const AnsiString wanted = Utf8ToAnsi(name);
-    std::string found;
-    while (const dirent* e = ::readdir(dir)) {
-        if (SameText(Utf8ToAnsi(e->d_name), wanted)) {
-            found = e->d_name;
-            break;
-        }
-    }
-    ::closedir(dir);
-    return found;
-}
-
-std::string Resolve(const std::string& path)
-{
-    if (path.empty() || Exists(path))
-        return path;
+    const std::string spelled = AnsiToUtf8(path);
+    if (path.empty() || Exists(spelled))
+        return spelled;
     std::string done = path[0] == '/' ? "/" : "";
     std::size_t start = done.size();
     while (start <= path.size()) {
         std::size_t end = path.find('/', start);
-        if (end == std::string::npos)
+        if (end == AnsiString::npos)
             end = path.size();
-        std::string part = path.substr(start, end - start);
-        if (!part.empty() && part != "." && part != ".." && !Exists(done + part)) {
+        const AnsiString part = path.substr(start, end - start);
+        std::string native = AnsiToUtf8(part);
+        if (!part.empty() && part != "." && part != ".." && !Exists(done + native)) {
             // A component found under no spelling stays as written, so that
             // a new file goes into the existing folder of another case.
-            std::string other = FindIgnoringCase(done.empty() ? "." : done, part);
-            if (!other.empty())
-                part = other;
+            if (const auto index = IndexFolder(done.empty() ? "." : done))
+                if (const TFolderEntry* entry = index->Find(part))
+                    native = entry->Disk;
         }
-        done += part;
+        done += native;
         if (end < path.size())
             done += '/';
         start = end + 1;
@@ -107,44 +94,35 @@ bool MatchFrom(const AnsiString& name, std::size_t n, const AnsiString& mask, st
            MatchFrom(name, n + 1, mask, m + 1);
 }
 
-bool CopyContents(const std::string& from, int out)
+// The source's bytes and permissions into the new file.
+bool CopyInto(int in, TFileReplacement& out)
 {
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
+    struct stat st;
+    if (::fstat(in, &st) != 0 || !out.SetMode(st.st_mode & 07777))
         return false;
     char buffer[1 << 16];
-    bool ok = true;
     for (;;) {
         const ssize_t got = ::read(in, buffer, sizeof buffer);
         if (got == 0)
-            break;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            ok = false;
-            break;
-        }
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::write(out, buffer + done, std::size_t(got - done));
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put <= 0) {
-                ok = false;
-                break;
-            }
-            done += put;
-        }
-        if (!ok)
-            break;
+            return true;
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 || !out.Write(buffer, std::size_t(got)))
+            return false;
     }
-    ::close(in);
-    return ok;
 }
 
-mode_t ModeOf(const std::string& native)
+// Another file system: a whole copy takes the new name, never replacing an
+// entry that appeared meanwhile, before the source goes.
+bool MoveAcross(const std::string& source, const std::string& target)
 {
-    struct stat st;
-    return ::stat(native.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+    const int in = OpenRegularFile(source);
+    if (in < 0)
+        return false;
+    TFileReplacement out(target);
+    const bool copied = CopyInto(in, out) && out.CommitNew();
+    ::close(in);
+    return copied && ::unlink(source.c_str()) == 0;
 }
 
 }  // namespace
@@ -167,29 +145,27 @@ std::vector<TSearchRec> FindEntries(const AnsiString& pattern, int attr)
     const AnsiString mask = pattern.substr(cut);
     const std::string folder = NativePath(cut == 0 ? AnsiString(".") : pattern.substr(0, cut));
     std::vector<TSearchRec> found;
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir)
+    const std::shared_ptr<const TFolderIndex> index = IndexFolder(folder);
+    if (!index)
         return found;
     const int special = faHidden | faSysFile | faDirectory;
-    while (const dirent* e = ::readdir(dir)) {
-        const AnsiString name = Utf8ToAnsi(e->d_name);
-        if (!MatchesMask(name, mask))
+    for (const TFolderEntry& e : index->Entries()) {
+        if (!MatchesMask(e.Name, mask) || !index->Owns(e))
             continue;
         struct stat st;
-        if (::stat((folder + "/" + e->d_name).c_str(), &st) != 0)
+        if (::stat((folder + "/" + e.Disk).c_str(), &st) != 0)
             continue;  // vanished, or a dangling link
-        const int entryAttr = Attributes(e->d_name, st);
+        const int entryAttr = Attributes(e.Disk, st);
         if ((entryAttr & special & ~attr) != 0)
             continue;
-        found.push_back({name, entryAttr, std::int64_t(st.st_size)});
+        found.push_back({e.Name, entryAttr, std::int64_t(st.st_size)});
     }
-    ::closedir(dir);
     return found;
 }
 
-int OpenRegularFile(const std::string& nativePath)
+int OpenRegularFile(const std::string& nativePath, int access)
 {
-    const int fd = ::open(nativePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(nativePath.c_str(), access | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0)
         return -1;
     struct stat st;
@@ -220,23 +196,15 @@ bool DirectoryExists(const AnsiString& path)
 
 bool CopyFile(const AnsiString& from, const AnsiString& to)
 {
-    const std::string source = NativePath(from);
-    if (!FileExists(from))
-        return false;
     if (FileIsReadOnly(to))
         return false;
-    const std::string target = NativePath(to);
-    std::string temp = target + ".XXXXXX";
-    const int out = ::mkstemp(temp.data());
-    if (out < 0)
+    const int in = OpenRegularFile(NativePath(from));
+    if (in < 0)
         return false;
-    bool ok = CopyContents(source, out);
-    ok = ::fchmod(out, ModeOf(source)) == 0 && ok;
-    ok = ::close(out) == 0 && ok;
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok)
-        ::unlink(temp.c_str());
-    return ok;
+    TFileReplacement out(NativePath(to));
+    const bool copied = CopyInto(in, out) && out.Commit();
+    ::close(in);
+    return copied;
 }
 
 bool MoveFile(const AnsiString& from, const AnsiString& to)
@@ -245,32 +213,9 @@ bool MoveFile(const AnsiString& from, const AnsiString& to)
     const std::string target = NativePath(to);
     if (!Exists(source) || Exists(target))
         return false;
-    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+    if (RenameWithoutReplacing(source, target))
         return true;
-    if (errno == EINVAL || errno == ENOSYS) {
-        // No exclusive rename here: a hard link claims the new name first.
-        if (::link(source.c_str(), target.c_str()) == 0) {
-            if (::unlink(source.c_str()) == 0)
-                return true;
-            ::unlink(target.c_str());
-            return false;
-        }
-        // Nor hard links (folders, some file systems): check, then rename.
-        return errno != EEXIST && !Exists(target) && ::rename(source.c_str(), target.c_str()) == 0;
-    }
-    if (errno != EXDEV || !FileExists(from))
-        return false;
-    // Another file system: copy beside the target, then remove the source.
-    const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, ModeOf(source));
-    if (out < 0)
-        return false;
-    bool ok = CopyContents(source, out);
-    ok = ::close(out) == 0 && ok;
-    if (!ok) {
-        ::unlink(target.c_str());
-        return false;
-    }
-    return ::unlink(source.c_str()) == 0;
+    return errno == EXDEV && MoveAcross(source, target);
 }
 
 bool FileIsReadOnly(const AnsiString& path)

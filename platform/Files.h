@@ -6,6 +6,7 @@
 #include "platform/Text.h"
 
 #include <cstdint>
+#include <fcntl.h>
 #include <vector>
 
 enum : int {
@@ -26,32 +27,42 @@ struct TSearchRec {
 
 // The entries of the pattern's folder whose names match its last component
 // (`*` any run, `?` one character other than '.' or none at the end of a
-// name or before a '.', letter case ignored). Entries with the hidden, system or directory attribute are kept
-// only when `attr` admits that attribute; others always are. On this system
-// a name that begins with '.' is hidden and no entry is a system entry.
+// name or before a '.', letter case ignored). Entries with the hidden,
+// system or directory attribute are kept only when `attr` admits that
+// attribute; others always are. On this system a name that begins with '.'
+// is hidden and no entry is a system entry.
+// A name is one path component that opens its own entry: names on disk are
+// read as UTF-8, bytes that are not UTF-8 as Windows-1252; names holding '\'
+// or a character outside the code page are not listed, and of names that
+// read the same (one in UTF-8, one in Windows-1252) only the one that the
+// name opens is.
 std::vector<TSearchRec> FindEntries(const AnsiString& pattern, int attr);
 bool MatchesMask(const AnsiString& name, const AnsiString& mask);
 
 // The path to hand to the operating system: '\' becomes '/', the text
 // becomes UTF-8, and when the path does not exist as spelled each component
-// is looked up again without regard to case.
+// is looked up again in its folder: the same name spelled in Windows-1252,
+// then without regard to case. A folder's listing is reused for that while
+// the folder is unchanged.
 std::string NativePath(const AnsiString& path);
 
-// Opens a regular file for reading without ever blocking (a pipe or a
-// device in a file's place cannot hang the program): a descriptor, or -1
-// with errno set (EISDIR for a folder, EINVAL for any other special file).
-int OpenRegularFile(const std::string& nativePath);
+// Opens a regular file without ever blocking (a pipe or a device in a
+// file's place cannot hang the program): a descriptor, or -1 with errno set
+// (EISDIR for a folder, EINVAL for any other special file). `access` is
+// O_RDONLY, O_RDWR or O_WRONLY, with O_CREAT and O_TRUNC if wanted.
+int OpenRegularFile(const std::string& nativePath, int access = O_RDONLY);
 
 bool FileExists(const AnsiString& path);       // a file, not a folder
 bool DirectoryExists(const AnsiString& path);
 // An existing entry that may not be written: no write permission bit, or
 // none for this user.
 bool FileIsReadOnly(const AnsiString& path);
-// Copies, replacing the target unless it is read-only; the target is never
-// left half written.
+// Copies, replacing the target unless it is read-only, through
+// TFileReplacement: the target is never left half written.
 bool CopyFile(const AnsiString& from, const AnsiString& to);
 // Moves or renames, never replacing an existing target, across file
-// systems too.
+// systems too: there a whole copy takes the new name before the source is
+// deleted.
 bool MoveFile(const AnsiString& from, const AnsiString& to);
 bool DeleteFile(const AnsiString& path);
 bool CreateDir(const AnsiString& path);

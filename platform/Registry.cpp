@@ -1,20 +1,24 @@
 #include "platform/Registry.h"
 
-#include "platform/Exceptions.h"
+#include "platform/Files.h"
+#include "platform/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
 #include <optional>
 #include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -26,7 +30,7 @@ constexpr std::string_view Bom = "\xEF\xBB\xBF";
 constexpr std::string_view DwordTag = "dword:";
 constexpr std::string_view SoftwarePrefix = "Software\\";
 // A settings file holds a few hundred bytes; a far larger one is not ours.
-constexpr qint64 MaxFileSize = 1 << 20;
+constexpr std::size_t MaxFileSize = 1 << 20;
 
 // Characters written as a backslash and a letter. A line break or a NUL
 // written as itself would cut the line.
@@ -40,27 +44,41 @@ struct TValue {
     std::string Name;  // UTF-8, spelled as first written
     TData Data;
 };
-using TValues = std::vector<TValue>;
+
+// The values in file order, found by name without regard to case.
+class TValues {
+public:
+    const TValue* Find(const AnsiString& name) const
+    {
+        const auto at = ByName_.find(Key(name));
+        return at == ByName_.end() ? nullptr : &List_[at->second];
+    }
+    // Replaces the value of that name where it stands, or adds it at the end.
+    void Put(std::string name, TData data)
+    {
+        const auto [at, added] = ByName_.try_emplace(Key(Utf8ToAnsi(name)), List_.size());
+        if (added)
+            List_.push_back({std::move(name), std::move(data)});
+        else
+            List_[at->second].Data = std::move(data);
+    }
+    const std::vector<TValue>& List() const { return List_; }
+    void Reserve(std::size_t count)
+    {
+        List_.reserve(count);
+        ByName_.reserve(count);
+    }
+
+private:
+    static AnsiString Key(const AnsiString& name) { return AnsiUpperCase(name); }
+
+    std::vector<TValue> List_;
+    std::unordered_map<AnsiString, std::size_t> ByName_;
+};
 
 [[noreturn]] void Fail(const char* what, const AnsiString& name)
 {
     throw ERegistryException(std::string(what) + " for '" + name + "'");
-}
-
-TValues::iterator Find(TValues& values, const AnsiString& name)
-{
-    return std::find_if(values.begin(), values.end(),
-                        [&](const TValue& v) { return SameText(Utf8ToAnsi(v.Name), name); });
-}
-
-// Replaces the value of that name where it stands, or adds it at the end.
-void Put(TValues& values, std::string name, TData data)
-{
-    const auto it = Find(values, Utf8ToAnsi(name));
-    if (it != values.end())
-        it->Data = std::move(data);
-    else
-        values.push_back({std::move(name), std::move(data)});
 }
 
 std::string Quote(std::string_view text)
@@ -143,7 +161,7 @@ bool ParseValue(std::string_view line, TValues& values)
     if (!data)
         return false;
     // A name given twice keeps the later value, as an import would.
-    Put(values, std::move(*name), std::move(*data));
+    values.Put(std::move(*name), std::move(*data));
     return true;
 }
 
@@ -176,6 +194,7 @@ std::optional<TValues> Parse(std::string_view text, const std::string& section)
         text.remove_prefix(Bom.size());
     enum { WantHeader, WantSection, InSection } stage = WantHeader;
     TValues values;
+    values.Reserve(std::size_t(std::count(text.begin(), text.end(), '\n')));
     while (!text.empty()) {
         const std::string_view line = NextLine(text);
         if (line.empty())
@@ -197,79 +216,92 @@ std::optional<TValues> Parse(std::string_view text, const std::string& section)
     return values;
 }
 
-bool IsUtf8(const QByteArray& bytes)
+bool IsUtf8(std::string_view bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder(bytes);  // decoding is what finds the error
+    const QString text = decoder(QByteArrayView(bytes.data(), qsizetype(bytes.size())));  // decoding finds the error
     return !decoder.hasError();
-}
-
-// The values in the key's file as it is on disk now: none when the file is
-// missing, nothing when no key is open or the file cannot be read or
-// understood.
-std::optional<TValues> Load(const QString& path, const std::string& section)
-{
-    if (path.isEmpty())
-        return std::nullopt;
-    if (!QFileInfo::exists(path))
-        return TValues{};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.read(MaxFileSize + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > MaxFileSize || !IsUtf8(bytes))
-        return std::nullopt;
-    return Parse(std::string_view(bytes.constData(), std::size_t(bytes.size())), section);
 }
 
 std::string Serialize(const std::string& section, const TValues& values)
 {
     std::string text = std::string(Header) + "\n\n[" + section + "]\n";
-    for (const TValue& v : values)
+    for (const TValue& v : values.List())
         text += Quote(v.Name) + '=' + DataText(v.Data) + '\n';
     return text;
 }
 
-// Writes a temporary file beside the old one, flushes it to disk and renames
-// it over the old one, so a failure or a crash never leaves half a file.
-bool Save(const QString& path, const std::string& section, const TValues& values)
+// At most `limit` bytes from the start of the file; false on a read error.
+bool ReadAtMost(int fd, std::size_t limit, std::string& bytes)
 {
-    const std::string text = Serialize(section, values);
-    if (!QDir().mkpath(QFileInfo(path).path()))
-        return false;
-    QSaveFile file(path);
-    // commit() alone would rename a file whose buffered tail failed to reach
-    // the disk: flush first and give up on the first failure.
-    return file.open(QIODevice::WriteOnly) &&
-           file.write(text.data(), qint64(text.size())) == qint64(text.size()) && file.flush() &&
-           file.commit();
+    char buffer[1 << 16];
+    while (bytes.size() < limit) {
+        const ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, limit - bytes.size()));
+        if (got == 0)
+            return true;
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        bytes.append(buffer, std::size_t(got));
+    }
+    return true;
 }
 
-template <class T>
-T Fetch(const QString& path, const std::string& section, const AnsiString& name)
+// A stat error that means the file is not there (also below a plain file).
+bool IsAbsence(int error)
 {
-    std::optional<TValues> values = Load(path, section);
-    if (!values)
-        Fail("Failed to get data", name);
-    const auto it = Find(*values, name);
-    if (it == values->end())
-        Fail("Failed to get data", name);
-    if (const T* data = std::get_if<T>(&it->Data))
-        return *data;
-    Fail("Invalid data type", name);
+    return error == ENOENT || error == ENOTDIR;
 }
 
-// Changes one value in the file as it is on disk now, so that values
-// written meanwhile by another running copy stay. A file removed since the
-// key was opened is written anew.
-void Store(const QString& path, const std::string& section, const AnsiString& name, TData data)
+bool SameState(const struct stat& a, const struct stat& b)
 {
-    std::optional<TValues> values = Load(path, section);
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// The values of a file as read once, with what the file was then.
+struct TSnapshot {
+    TSnapshot() = default;
+    TSnapshot(const TSnapshot&) = delete;
+    TSnapshot& operator=(const TSnapshot&) = delete;
+    ~TSnapshot()
+    {
+        if (Fd >= 0)
+            ::close(Fd);
+    }
+
+    // Held open, so that no later file can take its inode while the file
+    // on disk is compared with it.
+    int Fd = -1;
+    struct stat State {};
+    TValues Values;
+};
+
+// The file's values, or null when it is not a regular file, cannot be read
+// or is not a settings file of this key.
+std::unique_ptr<TSnapshot> Read(const std::string& file, const std::string& section)
+{
+    auto snapshot = std::make_unique<TSnapshot>();
+    snapshot->Fd = OpenRegularFile(file);
+    std::string bytes;
+    if (snapshot->Fd < 0 || ::fstat(snapshot->Fd, &snapshot->State) != 0 ||
+        !ReadAtMost(snapshot->Fd, MaxFileSize + 1, bytes) || bytes.size() > MaxFileSize || !IsUtf8(bytes))
+        return nullptr;
+    std::optional<TValues> values = Parse(bytes, section);
     if (!values)
-        Fail("Failed to set data", name);
-    Put(*values, AnsiToUtf8(name), std::move(data));
-    if (!Save(path, section, *values))
-        Fail("Failed to set data", name);
+        return nullptr;
+    snapshot->Values = std::move(*values);
+    return snapshot;
+}
+
+// Writes the whole file beside the old one and renames it over it (see
+// TFileReplacement).
+bool Save(const std::string& file, const std::string& text)
+{
+    return QDir().mkpath(QFileInfo(QFile::decodeName(QByteArray::fromStdString(file))).path()) &&
+           ReplaceFile(file, text);
 }
 
 std::string_view WithoutLeadingDelimiter(std::string_view key)
@@ -305,6 +337,61 @@ std::string SectionOf(const AnsiString& key)
 
 }  // namespace
 
+// The file of an open key.
+class TRegistry::TKeyFile {
+public:
+    TKeyFile(std::string file, std::string section) : File_(std::move(file)), Section_(std::move(section)) {}
+
+    bool Missing() const
+    {
+        struct stat st;
+        return ::stat(File_.c_str(), &st) != 0 && IsAbsence(errno);
+    }
+
+    // The values as the file holds them now: none when it is missing, null
+    // when it cannot be used. Read again only when the file changed.
+    const TValues* Values()
+    {
+        static const TValues None;
+        struct stat now;
+        if (::stat(File_.c_str(), &now) != 0) {
+            Snapshot_.reset();
+            return IsAbsence(errno) ? &None : nullptr;
+        }
+        if (!Snapshot_ || !SameState(Snapshot_->State, now))
+            Snapshot_ = Read(File_, Section_);
+        return Snapshot_ ? &Snapshot_->Values : nullptr;
+    }
+
+    // Changes one value in the file as it is on disk now, so that values
+    // written meanwhile by another running copy stay. A file removed since
+    // the key was opened is written anew.
+    void Store(const AnsiString& name, TData data)
+    {
+        const TValues* current = Values();
+        if (!current)
+            Fail("Failed to set data", name);
+        TValues values = *current;
+        values.Put(AnsiToUtf8(name), std::move(data));
+        // A file the reader would refuse is never written.
+        const std::string text = Serialize(Section_, values);
+        if (text.size() > MaxFileSize || !Save(File_, text))
+            throw ERegistryWriteError("Failed to set data for '" + name + "'");
+    }
+
+    bool Create() { return Save(File_, Serialize(Section_, {})); }
+
+private:
+    std::string File_;
+    std::string Section_;
+    std::unique_ptr<TSnapshot> Snapshot_;
+};
+
+TRegistry::TRegistry() = default;
+TRegistry::~TRegistry() = default;
+TRegistry::TRegistry(TRegistry&&) noexcept = default;
+TRegistry& TRegistry::operator=(TRegistry&&) noexcept = default;
+
 void TRegistry::SetRootKey(TRootKey root)
 {
     if (root == RootKey_)
@@ -320,56 +407,78 @@ bool TRegistry::OpenKey(const AnsiString& key, bool canCreate)
     const std::optional<QString> path = KeyFile(key);
     if (!path)
         return false;
-    const std::string section = SectionOf(key);
-    const bool opened = QFileInfo::exists(*path) ? Load(*path, section).has_value()
-                                                 : canCreate && Save(*path, section, {});
-    if (opened) {
-        Path_ = *path;
-        Section_ = section;
+    auto file = std::make_unique<TKeyFile>(QFile::encodeName(*path).toStdString(), SectionOf(key));
+    if (file->Missing()) {
+        if (!canCreate)
+            return false;
+        file->Create();  // when it cannot be, the writes say so
+    } else if (!file->Values()) {
+        return false;
     }
-    return opened;
+    Key_ = std::move(file);
+    return true;
 }
 
 void TRegistry::CloseKey()
 {
-    Path_.clear();
-    Section_.clear();
+    Key_.reset();
+}
+
+template <class T>
+T TRegistry::Fetch(const AnsiString& name) const
+{
+    const TValues* values = Key_ ? Key_->Values() : nullptr;
+    if (!values)
+        Fail("Failed to get data", name);
+    const TValue* value = values->Find(name);
+    if (!value)
+        Fail("Failed to get data", name);
+    if (const T* data = std::get_if<T>(&value->Data))
+        return *data;
+    Fail("Invalid data type", name);
 }
 
 bool TRegistry::ValueExists(const AnsiString& name) const
 {
-    std::optional<TValues> values = Load(Path_, Section_);
-    return values && Find(*values, name) != values->end();
+    const TValues* values = Key_ ? Key_->Values() : nullptr;
+    return values && values->Find(name);
 }
 
 int TRegistry::ReadInteger(const AnsiString& name) const
 {
-    return static_cast<int>(Fetch<std::uint32_t>(Path_, Section_, name));
+    return static_cast<int>(Fetch<std::uint32_t>(name));
 }
 
 bool TRegistry::ReadBool(const AnsiString& name) const
 {
-    return Fetch<std::uint32_t>(Path_, Section_, name) != 0;
+    return Fetch<std::uint32_t>(name) != 0;
 }
 
 AnsiString TRegistry::ReadString(const AnsiString& name) const
 {
-    return Utf8ToAnsi(Fetch<std::string>(Path_, Section_, name));
+    return Utf8ToAnsi(Fetch<std::string>(name));
+}
+
+TRegistry::TKeyFile& TRegistry::KeyForWriting(const AnsiString& name)
+{
+    if (!Key_)
+        Fail("Failed to set data", name);
+    return *Key_;
 }
 
 void TRegistry::WriteInteger(const AnsiString& name, int value)
 {
-    Store(Path_, Section_, name, static_cast<std::uint32_t>(value));
+    KeyForWriting(name).Store(name, static_cast<std::uint32_t>(value));
 }
 
 void TRegistry::WriteBool(const AnsiString& name, bool value)
 {
-    Store(Path_, Section_, name, std::uint32_t(value ? 1 : 0));
+    KeyForWriting(name).Store(name, std::uint32_t(value ? 1 : 0));
 }
 
 void TRegistry::WriteString(const AnsiString& name, const AnsiString& value)
 {
-    Store(Path_, Section_, name, AnsiToUtf8(value));
+    KeyForWriting(name).Store(name, AnsiToUtf8(value));
 }
 
 AnsiString TRegistry::FileName(const AnsiString& key)

@@ -1,28 +1,19 @@
 #include "platform/SafeFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// A new file beside `target`, with the default permissions; `path` is empty
-// when none could be created, and errno says why.
-int CreateBeside(const std::string& target, std::string& path)
-{
-    static unsigned counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        path = target + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0)
-            return fd;
-        if (errno != EEXIST)
-            break;
-    }
-    path.clear();
-    return -1;
-}
+constexpr unsigned Slots = 16;
+// A temporary name must stay within the system's 255 bytes a name.
+constexpr std::size_t StemMax = 200;
+
+std::atomic<bool> UnnamedAllowed{true};
 
 std::string FolderOf(const std::string& path)
 {
@@ -42,19 +33,115 @@ bool SyncFolder(const std::string& path)
     return ok;
 }
 
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// True when `path` still names the file open at `fd`.
+bool StillNamed(int fd, const std::string& path)
+{
+    struct stat held, named;
+    return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && SameFile(held, named);
+}
+
+// A temporary whose writer is gone holds no lock any more: remove it.
+void RemoveIfAbandoned(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        StillNamed(fd, path))
+        ::unlink(path.c_str());
+    ::close(fd);
+}
+
+// A locked file without a name in the target's folder, or -1.
+int CreateUnnamed(const std::string& target)
+{
+    if (!UnnamedAllowed || ::access("/proc/self/fd", X_OK) != 0)  // naming it goes through /proc
+        return -1;
+    const int fd = ::open(FolderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// A locked file under the first free temporary name, or -1 with errno set.
+int CreateNamed(const std::string& target, std::string& path)
+{
+    for (unsigned slot = 0; slot < Slots; ++slot) {
+        path = TemporaryBeside(target, slot);
+        // Another writer's sweep may remove a new file before it is locked:
+        // it is then created again.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            if (fd < 0 && errno == EEXIST)
+                break;
+            if (fd < 0) {
+                path.clear();
+                return -1;
+            }
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(fd, path))
+                return fd;
+            ::close(fd);
+        }
+    }
+    path.clear();
+    errno = EEXIST;
+    return -1;
+}
+
+// Gives the unnamed file at `fd` the name `path`, never replacing.
+bool Link(int fd, const std::string& path)
+{
+    const std::string open = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, open.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
 }  // namespace
+
+std::string TemporaryBeside(const std::string& target, unsigned slot)
+{
+    const std::size_t cut = target.rfind('/') + 1;  // 0 without a folder
+    return target.substr(0, cut) + "." + target.substr(cut, StemMax) + ".pellimar" + std::to_string(slot) + ".tmp";
+}
+
+void AllowUnnamedTemporaries(bool allowed)
+{
+    UnnamedAllowed = allowed;
+}
 
 TFileReplacement::TFileReplacement(std::string target) : Target_(std::move(target))
 {
-    Fd_ = CreateBeside(Target_, Path_);
+    for (unsigned slot = 0; slot < Slots; ++slot)
+        RemoveIfAbandoned(TemporaryBeside(Target_, slot));
+    Fd_ = CreateUnnamed(Target_);
+    if (Fd_ < 0)
+        Fd_ = CreateNamed(Target_, Path_);
 }
 
 TFileReplacement::~TFileReplacement()
 {
-    if (Fd_ >= 0)
-        ::close(Fd_);
+    Discard();
+}
+
+void TFileReplacement::Discard()
+{
+    const int error = errno;
+    // Unlinked while still locked: once unlocked, the name may be another
+    // writer's.
     if (!Path_.empty())
         ::unlink(Path_.c_str());
+    Path_.clear();
+    if (Fd_ >= 0)
+        ::close(Fd_);
+    Fd_ = -1;
+    errno = error;
 }
 
 bool TFileReplacement::Write(const void* data, std::size_t size)
@@ -81,19 +168,45 @@ bool TFileReplacement::SetMode(mode_t mode)
     return Fd_ >= 0 && ::fchmod(Fd_, mode) == 0;
 }
 
+bool TFileReplacement::NameBeside()
+{
+    for (unsigned slot = 0; slot < Slots; ++slot) {
+        const std::string path = TemporaryBeside(Target_, slot);
+        if (Link(Fd_, path)) {
+            Path_ = path;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
 bool TFileReplacement::Commit()
 {
-    if (Fd_ < 0 || ::fsync(Fd_) != 0)
-        return false;
-    const int fd = Fd_;
-    Fd_ = -1;
-    if (::close(fd) != 0 || ::rename(Path_.c_str(), Target_.c_str()) != 0)
-        return false;
-    Path_.clear();
-    // The rename is done; a folder that cannot be synced only makes it less
-    // durable, it does not undo it.
-    SyncFolder(Target_);
-    return true;
+    return Finish(true);
+}
+
+bool TFileReplacement::CommitNew()
+{
+    return Finish(false);
+}
+
+bool TFileReplacement::Finish(bool replacing)
+{
+    bool done = Fd_ >= 0 && ::fsync(Fd_) == 0;
+    if (done && replacing)
+        done = (!Path_.empty() || NameBeside()) && ::rename(Path_.c_str(), Target_.c_str()) == 0;
+    else if (done)
+        done = Path_.empty() ? Link(Fd_, Target_) : RenameWithoutReplacing(Path_, Target_);
+    if (done)
+        Path_.clear();
+    Discard();
+    // The new file is in place; a folder that cannot be synced only makes
+    // it less durable, it does not undo it.
+    if (done)
+        SyncFolder(Target_);
+    return done;
 }
 
 bool ReplaceFile(const std::string& target, std::string_view bytes)
@@ -103,4 +216,30 @@ bool ReplaceFile(const std::string& target, std::string_view bytes)
     TFileReplacement file(target);
     return file.Created() && (!replacing || file.SetMode(old.st_mode & 07777)) && file.Write(bytes) &&
            file.Commit();
+}
+
+bool RenameWithoutReplacing(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // No exclusive rename here: a hard link claims the new name first.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        if (::unlink(from.c_str()) == 0)
+            return true;
+        const int error = errno;
+        ::unlink(to.c_str());
+        errno = error;
+        return false;
+    }
+    if (errno == EEXIST)
+        return false;
+    // Nor hard links (folders, some file systems): check, then rename.
+    struct stat st;
+    if (::lstat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
 }

@@ -2,6 +2,12 @@
 // The one way a file is replaced: the new contents are written beside it,
 // flushed to disk, renamed over it and the folder synced, so that a failure,
 // a full disk or a kill leaves the old file or the new one, whole.
+//
+// Where the file system allows it the new file has no name until it is
+// complete. Otherwise, and for the moment between naming it and renaming
+// it, it is named ".<name>.pellimar<N>.tmp" beside the target and locked
+// while its writer lives; the next replacement of the same target removes
+// such files whose writer is gone.
 
 #include <string>
 #include <string_view>
@@ -25,13 +31,33 @@ public:
     // Flushes, puts the new file in the target's place and syncs the folder.
     // False when any step failed; the target is then unchanged.
     bool Commit();
+    // The same for a target that must not exist yet: false (EEXIST) when it
+    // does, and it is never replaced.
+    bool CommitNew();
 
 private:
+    // Flushes, names the new file (over the target when `replacing`) and
+    // syncs the folder.
+    bool Finish(bool replacing);
+    bool NameBeside();
+    void Discard();
+
     std::string Target_;
-    std::string Path_;  // the file beside the target while it is being written
+    std::string Path_;  // the temporary name, while the new file has one
     int Fd_ = -1;
 };
 
 // The whole file at once; false (errno set) when it stays as it was. A
 // replaced file keeps its permissions; a new one gets the default ones.
 bool ReplaceFile(const std::string& target, std::string_view bytes);
+
+// Renames without ever replacing an existing `to`, also where the system
+// has no exclusive rename; false with errno set otherwise (EXDEV across
+// file systems).
+bool RenameWithoutReplacing(const std::string& from, const std::string& to);
+
+// The temporary names that replacements of `target` use, slot by slot.
+std::string TemporaryBeside(const std::string& target, unsigned slot);
+// Off, every replacement writes under a temporary name, as on file systems
+// without unnamed files (FAT, most FUSE ones); for tests.
+void AllowUnnamedTemporaries(bool allowed);

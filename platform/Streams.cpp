@@ -2,10 +2,12 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
+#include "platform/SafeFile.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 std::int64_t TStream::Size()
 {
@@ -30,14 +32,21 @@ void TStream::WriteBuffer(const void* buffer, std::int64_t count)
 TFileStream::TFileStream(const AnsiString& fileName, std::uint16_t mode) : FileName_(fileName)
 {
     const char* how = "rb";
-    if (mode == fmCreate || (mode & 0xFF00) == fmCreate)
+    int access = O_RDONLY;
+    if (mode == fmCreate || (mode & 0xFF00) == fmCreate) {
         how = "w+b";
-    else if ((mode & 3) == fmOpenWrite || (mode & 3) == fmOpenReadWrite)
+        access = O_RDWR | O_CREAT | O_TRUNC;
+    } else if ((mode & 3) == fmOpenWrite || (mode & 3) == fmOpenReadWrite) {
         how = "r+b";
-    File_ = std::fopen(NativePath(fileName).c_str(), how);
+        access = O_RDWR;
+    }
+    const int fd = OpenRegularFile(NativePath(fileName), access);
+    File_ = fd < 0 ? nullptr : ::fdopen(fd, how);
     if (!File_) {
         const std::string reason = std::strerror(errno);
-        if (how[0] == 'w')
+        if (fd >= 0)
+            ::close(fd);
+        if (access & O_CREAT)
             throw EFCreateError("Cannot create file \"" + fileName + "\". " + reason);
         throw EFOpenError("Cannot open file \"" + fileName + "\". " + reason);
     }
@@ -122,6 +131,7 @@ void TMemoryStream::LoadFromFile(const AnsiString& fileName)
 
 void TMemoryStream::SaveToFile(const AnsiString& fileName)
 {
-    TFileStream file(fileName, fmCreate);
-    file.WriteBuffer(Data_.data(), std::int64_t(Data_.size()));
+    const std::string_view bytes(reinterpret_cast<const char*>(Data_.data()), Data_.size());
+    if (!ReplaceFile(NativePath(fileName), bytes))
+        throw EFCreateError("Cannot create file \"" + fileName + "\". " + std::strerror(errno));
 }

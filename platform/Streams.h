@@ -36,7 +36,8 @@ public:
 
 class TFileStream : public TStream {
 public:
-    // Raises EFOpenError, or EFCreateError with fmCreate.
+    // Opens regular files only, never blocking on a special one. Raises
+    // EFOpenError, or EFCreateError with fmCreate.
     TFileStream(const AnsiString& fileName, std::uint16_t mode);
     ~TFileStream() override;
     TFileStream(const TFileStream&) = delete;
@@ -64,6 +65,7 @@ public:
     std::uint8_t* Memory() { return Data_.data(); }
     void LoadFromStream(TStream& stream);
     void LoadFromFile(const AnsiString& fileName);
+    // Replaces the file whole or not at all; raises EFCreateError.
     void SaveToFile(const AnsiString& fileName);
 
 private:

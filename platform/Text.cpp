@@ -29,6 +29,66 @@ char FromUnicode(char16_t u)
     return '?';
 }
 
+// The length of the valid UTF-8 sequence at `at`, and its code point; 0 when
+// the byte there starts none (a stray, overlong or surrogate form).
+std::size_t Utf8Sequence(std::string_view text, std::size_t at, char32_t& code)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80) {
+        code = lead;
+        return 1;
+    }
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // bounds of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0F;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size())
+        return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        const unsigned char next = byte(at + i);
+        if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF))
+            return 0;
+        code = (code << 6) | (next & 0x3F);
+    }
+    return length;
+}
+
+// Decodes as Utf8ToAnsi does; `lost` tells whether a character became '?'.
+AnsiString DecodeName(std::string_view text, bool& lost)
+{
+    AnsiString out;
+    out.reserve(text.size());
+    lost = false;
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t code = 0;
+        const std::size_t length = Utf8Sequence(text, i, code);
+        if (length == 0) {
+            out.push_back(text[i++]);
+            continue;
+        }
+        const char c = code > 0xFFFF ? '?' : FromUnicode(char16_t(code));
+        lost = lost || (c == '?' && code != '?');
+        out.push_back(c);
+        i += length;
+    }
+    return out;
+}
+
 }  // namespace
 
 QString FromAnsi(const AnsiString& text)
@@ -58,9 +118,19 @@ std::string AnsiToUtf8(const AnsiString& text)
     return FromAnsi(text).toStdString();
 }
 
-AnsiString Utf8ToAnsi(const std::string& text)
+AnsiString Utf8ToAnsi(std::string_view text)
 {
-    return ToAnsi(QString::fromStdString(text));
+    bool lost = false;
+    return DecodeName(text, lost);
+}
+
+std::optional<AnsiString> NameFromDisk(std::string_view bytes)
+{
+    bool lost = false;
+    AnsiString name = DecodeName(bytes, lost);
+    if (lost)
+        return std::nullopt;
+    return name;
 }
 
 AnsiString ShortString(const AnsiString& text)

@@ -245,6 +245,25 @@ void TF_princ::StartUpFailed()
     QCoreApplication::exit(1);
 }
 
+void TF_princ::StoreZoomMode(int mode)
+{
+    try {
+        Registre->WriteInteger("PrZoom", mode);
+    } catch (const ERegistryWriteError&) {
+        SettingsNotWritten();
+    }
+}
+
+void TF_princ::SettingsNotWritten()
+{
+    if (SettingsNotWrittenShown_)
+        return;
+    SettingsNotWrittenShown_ = true;
+    Dialogs().ShowMessage(QStringLiteral("Les préférences ne peuvent pas être enregistrées dans\r") +
+                          FromAnsi(TRegistry::FileName(SettingsKey)) +
+                          QStringLiteral("\rLe disque est peut-être plein ou protégé en écriture."));
+}
+
 int TF_princ::WindowStateValue() const
 {
     if (isMinimized())
@@ -280,6 +299,8 @@ void TF_princ::OnClose()
     if (Registre) {
         try {
             WriteSettings();
+        } catch (const ERegistryWriteError&) {
+            SettingsNotWritten();
         } catch (const std::exception& e) {
             HandleException(e);
         }
@@ -496,7 +517,7 @@ void TF_princ::UnSurUnClick()
     ApplyWindowState(2);
     MiseEnPageBloquee = busy;
     OnResize();
-    Registre->WriteInteger("PrZoom", 1);
+    StoreZoomMode(1);
     SetZoomPercent(100);
 }
 
@@ -520,7 +541,7 @@ void TF_princ::FitZoomMode(QAction* item, int mode)
     I_Photo->setCursor(Qt::ArrowCursor);
     MiseEnPageBloquee = busy;
     OnResize();
-    Registre->WriteInteger("PrZoom", mode);
+    StoreZoomMode(mode);
     SetZoomPercent(100);
 }
 

@@ -121,6 +121,10 @@ private:
     // "Meilleur" and "Retaille si trop grand" differ only in their item.
     void FitZoomMode(QAction* item, int mode);
     void WriteSettings();
+    // A value that cannot be written (a full disk, a read-only folder) is
+    // reported once; the program goes on without keeping it.
+    void StoreZoomMode(int mode);
+    void SettingsNotWritten();
     void StartUpFailed();
     void SetZoomPercent(int percent);
     static std::unique_ptr<TIJpeg> NewJpegCourant();
@@ -132,6 +136,7 @@ private:
     void ShowMenuBar(bool shown);
 
     bool Terminated_ = false;
+    bool SettingsNotWrittenShown_ = false;
 };
 
 extern TF_princ* F_princ;

@@ -1,13 +1,15 @@
 #include "platform/Album.h"
 
 #include "platform/Exceptions.h"
+#include "platform/Files.h"
+#include "FileSizeLimit.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <csignal>
-#include <sys/resource.h>
+#include <filesystem>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,9 +18,12 @@ namespace {
 using Names = std::vector<AnsiString>;
 
 // Everything in a folder but "." and "..", as stored on disk.
-QStringList Entries(const std::string& folder)
+std::set<std::string> Entries(const std::string& folder)
 {
-    return QDir(QString::fromStdString(folder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
 }
 
 class AlbumTest : public ::testing::Test {
@@ -89,6 +94,54 @@ TEST_F(AlbumListing, AFolderWithoutPermissionListsNothing)
     ::chmod(Disk("2004/04").c_str(), 0755);
 }
 
+TEST_F(AlbumTest, NamesHoldingABackslashAreNeverListed)
+{
+    // Read as album paths they would leave their folder.
+    File("victim.jpg", "outside the month");
+    File("victim.txt", "outside the month");
+    File("2004/04/..\\..\\victim.jpg", "x");
+    File("2004/04/001.jpg", "x");
+    Folder("20\\4/04");
+    Folder("2004/0\\");
+    EXPECT_EQ(ListYears(Root()), Names{"2004"});
+    EXPECT_EQ(ListMonths(Root(), "2004"), Names{"04"});
+    EXPECT_EQ(ListPhotos(Root(), "2004", "04"), Names{"001"});
+}
+
+TEST_F(AlbumTest, EveryListedNameOpensItsOwnFiles)
+{
+    // A year in Windows-1252 (No\xEBl), photos in it spelled both ways.
+    const std::string month = "No\xEBl/12/";
+    File(month + "caf\xE9.jpg", "photo e-acute");
+    File(month + "caf\xE9.txt", "one");
+    File(month + "caf\xE8.jpg", "photo e-grave");
+    File(month + "caf\xE8.txt", "two");
+    File(month + "\xC3\xA9t\xC3\xA9.jpg", "utf-8");  // été twice: the UTF-8
+    File(month + "\xE9t\xE9.jpg", "latin-1");          // spelling is the one
+    File(month + "\xE4\xB8\xAD.jpg", "x");            // outside the code page
+    File(month + "\xE6\x96\x87.jpg", "x");
+
+    ASSERT_EQ(ListYears(Root()), Names{"No\xEBl"});
+    ASSERT_EQ(ListMonths(Root(), "No\xEBl"), Names{"12"});
+    ASSERT_EQ(ListPhotos(Root(), "No\xEBl", "12"), (Names{"caf\xE9", "caf\xE8", "\xE9t\xE9"}));
+
+    const auto at = [&](const char* photo, const char* ext) { return At(PhotoPath("No\xEBl", "12", photo) + ext); };
+    EXPECT_EQ(ReadFile(NativePath(at("caf\xE9", ".jpg"))), "photo e-acute");
+    EXPECT_EQ(ReadFile(NativePath(at("caf\xE8", ".jpg"))), "photo e-grave");
+    EXPECT_EQ(ReadFile(NativePath(at("\xE9t\xE9", ".jpg"))), "utf-8");
+    EXPECT_EQ(ReadComment(at("caf\xE9", ".txt")), "one");
+    EXPECT_EQ(ReadComment(at("caf\xE8", ".txt")), "two");
+
+    // Saving writes the comment that was read, and a new one is spelled as
+    // the name reads, never with '?'.
+    WriteComment(at("caf\xE8", ".txt"), "deux");
+    WriteComment(at("\xE9t\xE9", ".txt"), "summer");
+    EXPECT_EQ(ReadFile(Disk(month + "caf\xE8.txt")), "deux");
+    EXPECT_EQ(ReadFile(Disk(month + "caf\xE9.txt")), "one");
+    EXPECT_EQ(ReadFile(Disk(month + "\xC3\xA9t\xC3\xA9.txt")), "summer");
+    EXPECT_EQ(Entries(Disk(month)).size(), 9);  // one new file
+}
+
 TEST(SortNamesTest, IgnoresCaseWithAFixedOrderForTies)
 {
     Names names = {"b", "B", "a", "10", "9", "\xE9", "f", "E"};
@@ -154,7 +207,7 @@ TEST_F(AlbumTest, WriteCommentWritesTheTextAsItIs)
         EXPECT_EQ(ReadFile(Disk("new.txt")), text);
     }
     EXPECT_EQ(ReadComment(At("new.txt")), "\xE9t\xE9\r\n\r\n\x9C");
-    EXPECT_EQ(Entries(Dir.Path()), QStringList{"new.txt"});
+    EXPECT_EQ(Entries(Dir.Path()), std::set<std::string>{"new.txt"});
 }
 
 TEST_F(AlbumTest, WriteCommentReplacesTheWholeFileInItsCase)
@@ -163,7 +216,7 @@ TEST_F(AlbumTest, WriteCommentReplacesTheWholeFileInItsCase)
     ::chmod(Disk("001.TXT").c_str(), 0640);
     WriteComment(At("001.txt"), "short");
     EXPECT_EQ(ReadFile(Disk("001.TXT")), "short");
-    EXPECT_EQ(Entries(Dir.Path()), QStringList{"001.TXT"});
+    EXPECT_EQ(Entries(Dir.Path()), std::set<std::string>{"001.TXT"});
     struct stat st;
     ASSERT_EQ(::stat(Disk("001.TXT").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -178,30 +231,22 @@ TEST_F(AlbumTest, WriteCommentRefusesAReadOnlyFileOrMissingFolder)
     EXPECT_THROW(WriteComment(At("folder.txt"), "lost"), EFCreateError);
     EXPECT_THROW(WriteComment(At("nowhere\\c.txt"), "lost"), EFCreateError);
     EXPECT_EQ(ReadFile(Disk("locked.txt")), "kept");
-    EXPECT_EQ(Entries(Dir.Path()), (QStringList{"folder.txt", "locked.txt"}));
+    EXPECT_EQ(Entries(Dir.Path()), (std::set<std::string>{"folder.txt", "locked.txt"}));
 }
 
 TEST_F(AlbumTest, AFailedWriteLeavesTheOldComment)
 {
     File("c.txt", "old");
-    // A file size limit makes the write fail part way.
-    rlimit saved;
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 4;
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     bool raised = false;
     try {
+        const ScopedFileSizeLimit full(4);  // the write fails part way
         WriteComment(At("c.txt"), "a comment longer than the limit");
     } catch (const EWriteError&) {
         raised = true;
     }
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
     EXPECT_TRUE(raised);
     EXPECT_EQ(ReadFile(Disk("c.txt")), "old");
-    EXPECT_EQ(Entries(Dir.Path()), QStringList{"c.txt"});
+    EXPECT_EQ(Entries(Dir.Path()), std::set<std::string>{"c.txt"});
 }
 
 TEST(CommentEditorText, ConvertsLineBreaksAndCodePage)

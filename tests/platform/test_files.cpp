@@ -1,9 +1,14 @@
 #include "platform/Files.h"
 
+#include "platform/Exceptions.h"
+#include "platform/FolderIndex.h"
+#include "platform/Streams.h"
+#include "ChildProcess.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -172,14 +177,10 @@ TEST_F(FilesTest, MoveFileNeverReplaces)
 
 TEST_F(FilesTest, MoveFileCrossesFileSystems)
 {
-    struct stat here, there;
-    if (::stat(Dir.Path().c_str(), &here) != 0 || ::stat("/dev/shm", &there) != 0 || here.st_dev == there.st_dev)
+    const FileElsewhere file(Dir.Path());
+    if (file.Path().empty())
         GTEST_SKIP() << "no second file system beside " << Dir.Path();
-    const struct Away {
-        std::string path = "/dev/shm/pellimar-move-" + std::to_string(::getpid());
-        ~Away() { ::unlink(path.c_str()); }
-    } file;
-    const std::string& away = file.path;
+    const std::string& away = file.Path();
     WriteFile(away, "travels");
     WriteFile(Disk("stays"), "stays");
 
@@ -215,6 +216,89 @@ TEST_F(FilesTest, CreateDirMakesOneNewFolder)
     EXPECT_FALSE(CreateDir(At("a_trier")));
     EXPECT_FALSE(PathExists(Disk("a_trier")));
     EXPECT_FALSE(CreateDir(At("2006\\01")));
+}
+
+TEST(FolderIndexTest, EachNameStandsForOneEntry)
+{
+    TFolderIndex index;
+    for (const char* disk : {"caf\xC3\xA9", "caf\xE9",      // the same name in UTF-8 and Latin-1
+                             "\xE9t\xE9", "\xC3\xA9t\xE9",  // the same name twice, neither UTF-8
+                             "A.JPG", "a.jpg", "no\xEBl", "a\\b", "\xE4\xB8\xAD"})
+        index.Add(disk);
+
+    const struct {
+        AnsiString name;
+        const char* disk;  // nullptr: none
+    } cases[] = {
+        {"caf\xE9", "caf\xC3\xA9"},  // the UTF-8 spelling first
+        {"CAF\xC9", "caf\xC3\xA9"},  // then without regard to case
+        {"\xE9t\xE9", "\xC3\xA9t\xE9"},
+        {"a.jpg", "a.jpg"},
+        {"A.jpg", "A.JPG"},
+        {"No\xCBL", "no\xEBl"},
+        {"a\\b", nullptr},
+        {"?", nullptr},
+        {"missing", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TFolderEntry* found = index.Find(c.name);
+        EXPECT_EQ(found ? found->Disk : "(none)", c.disk ? c.disk : "(none)");
+    }
+
+    std::set<std::string> owners;
+    for (const TFolderEntry& e : index.Entries())
+        if (index.Owns(e))
+            owners.insert(e.Disk);
+    EXPECT_EQ(owners, (std::set<std::string>{"caf\xC3\xA9", "\xC3\xA9t\xE9", "A.JPG", "a.jpg", "no\xEBl"}));
+}
+
+TEST_F(FilesTest, LookupsReuseTheListingOfAnUnchangedFolder)
+{
+    WriteFile(Disk("month/001.jpg"), "");
+    const timespec anHourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Disk("month").c_str(), anHourAgo, 0), 0);
+
+    const std::uint64_t before = FolderReads();
+    EXPECT_EQ(FindEntries(At("month\\*.jpg"), faAnyFile).size(), 1u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(FileExists(At("month\\001.txt")));  // a photo without a comment, stepped onto again
+    EXPECT_EQ(FolderReads() - before, 1u);
+
+    // A change shows at once.
+    WriteFile(Disk("month/001.TXT"), "");
+    EXPECT_TRUE(FileExists(At("month\\001.txt")));
+    EXPECT_EQ(NativePath(At("month\\001.txt")), Disk("month/001.TXT"));
+
+    // A folder changed this very moment may change again unseen: it is read
+    // each time.
+    const std::uint64_t recent = FolderReads();
+    EXPECT_TRUE(FileExists(At("month\\001.txt")));
+    EXPECT_TRUE(FileExists(At("month\\001.txt")));
+    EXPECT_EQ(FolderReads() - recent, 2u);
+}
+
+TEST_F(FilesTest, SpecialFilesInAFilesPlaceNeverBlock)
+{
+    ASSERT_EQ(::mkfifo(Disk("pipe.jpg").c_str(), 0644), 0);
+    // In a child: were anything to open the pipe and wait for a writer, the
+    // test would end by its time limit instead of hanging.
+    ChildProcess child([&] {
+        const auto raises = [](auto open) {
+            try {
+                open();
+            } catch (const EStreamError&) {
+                return true;
+            }
+            return false;
+        };
+        const bool ok = !CopyFile(At("pipe.jpg"), At("copy.jpg")) && !PathExists(Disk("copy.jpg")) &&
+                        raises([&] { TFileStream(At("pipe.jpg"), fmOpenRead); }) &&
+                        raises([&] { TFileStream(At("pipe.jpg"), fmCreate); }) &&
+                        raises([&] { TFileStream(At("pipe.jpg"), fmOpenReadWrite); });
+        ::_exit(ok ? 0 : 1);
+    });
+    EXPECT_EQ(child.Wait(std::chrono::seconds(10)), 0);
 }
 
 TEST(FileNameParts, SplitAtTheLastDelimiterAndDot)

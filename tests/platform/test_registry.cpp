@@ -1,17 +1,20 @@
 #include "platform/Registry.h"
 
 #include "platform/Exceptions.h"
+#include "platform/SafeFile.h"
+#include "ChildProcess.h"
+#include "FileSizeLimit.h"
 #include "TempDir.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <climits>
-#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -20,12 +23,15 @@ const char* const Key = "Software\\VELORIN\\Album";
 const std::string Head =
     "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\VELORIN\\Album]\n";
 
-// The message of the ERegistryException that `action` raises, or a note
-// saying that it raised none.
+// The message of the ERegistryException that `action` raises, after
+// "write: " for a value that could not be written, or a note saying that it
+// raised none.
 std::string RegistryError(const std::function<void()>& action)
 {
     try {
         action();
+    } catch (const ERegistryWriteError& e) {
+        return "write: " + e.Message;
     } catch (const ERegistryException& e) {
         return e.Message;
     }
@@ -300,18 +306,12 @@ TEST_F(RegistryTest, WriteCutShortLeavesTheOldFileWhole)
 
     // Files may grow no larger than the old one: the new one cannot be
     // written in full, as on a full disk.
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit limit = saved;
-    limit.rlim_cur = before.size();
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    const std::string error =
-        RegistryError([&] { registry.WriteString("SaveDir", "/home/moi/Images/2004"); });
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-
-    EXPECT_EQ(error, "Failed to set data for 'SaveDir'");
+    std::string error;
+    {
+        const ScopedFileSizeLimit full(before.size());
+        error = RegistryError([&] { registry.WriteString("SaveDir", "/home/moi/Images/2004"); });
+    }
+    EXPECT_EQ(error, "write: Failed to set data for 'SaveDir'");
     EXPECT_EQ(ReadFile(KeyFile()), before);
     EXPECT_EQ(FilesOfKeyFolder(), QStringList{"Album.reg"});
 }
@@ -335,9 +335,75 @@ TEST_F(RegistryTest, ReadOnlyFolderRefusesTheWrite)
     const std::string error = RegistryError([&] { registry.WriteInteger("PrLeft", 5); });
     QFile::setPermissions(folder, permissions);
 
-    EXPECT_EQ(error, "Failed to set data for 'PrLeft'");
+    EXPECT_EQ(error, "write: Failed to set data for 'PrLeft'");
     EXPECT_EQ(ReadFile(KeyFile()), before);
     EXPECT_EQ(FilesOfKeyFolder(), QStringList{"Album.reg"});
+}
+
+TEST_F(RegistryTest, KeyThatCannotBeCreatedOpensEmptyAndRefusesWrites)
+{
+    // A configuration folder below a plain file can never be created.
+    WriteFile(Config / "plain", "");
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(Config / "plain/config"));
+    TRegistry registry;
+    EXPECT_FALSE(registry.OpenKey(Key, false));
+    ASSERT_TRUE(registry.OpenKey(Key, true));
+    EXPECT_FALSE(registry.ValueExists("PrZoom"));
+    EXPECT_EQ(RegistryError([&] { registry.WriteInteger("PrZoom", 3); }), "write: Failed to set data for 'PrZoom'");
+}
+
+TEST_F(RegistryTest, NeverWritesAFileTooLargeToBeReadAgain)
+{
+    // Just under the size a settings file may have.
+    WriteFile(KeyFile(), Head + "\"Gros\"=\"" + std::string((1 << 20) - Head.size() - 40, 'x') + "\"\n");
+    const std::string before = ReadFile(KeyFile());
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(Key, false));
+    EXPECT_EQ(RegistryError([&] { registry.WriteString("SaveDir", "/home/moi/Images/2004"); }),
+              "write: Failed to set data for 'SaveDir'");
+    EXPECT_EQ(ReadFile(KeyFile()), before);
+    registry.WriteInteger("N", 1);  // what fits is written
+    TRegistry again;
+    EXPECT_TRUE(again.OpenKey(Key, false));
+    EXPECT_EQ(again.ReadInteger("N"), 1);
+}
+
+TEST_F(RegistryTest, PipeInTheFilesPlaceIsAFileThatCannotBeUsed)
+{
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Config / "VELORIN")));
+    ASSERT_EQ(::mkfifo(KeyFile().c_str(), 0644), 0);
+    // In a child, so that a wait for a writer ends by the time limit.
+    ChildProcess child([&] {
+        TRegistry registry;
+        ::_exit(registry.OpenKey(Key, true) ? 1 : 0);
+    });
+    EXPECT_EQ(child.Wait(std::chrono::seconds(10)), 0);
+    struct stat st;
+    ASSERT_EQ(::lstat(KeyFile().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST_F(RegistryTest, KilledWritesLeaveAUsableFileAndNothingAfterTheNextWrite)
+{
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed temporaries" : "named temporaries only");
+        AllowUnnamedTemporaries(unnamed);
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(Key, true));
+        WriteFile(TemporaryBeside(KeyFile(), 1), "left by an earlier kill");
+        registry.WriteString("SaveDir", std::string(100 << 10, 'd'));  // long enough to be cut
+        int round = 0;
+        KillWhileRunning(
+            100, std::chrono::microseconds(3000), [&] { registry.WriteInteger("PrTop", ++round); },
+            [&] {
+                TRegistry reader;
+                ASSERT_TRUE(reader.OpenKey(Key, false));
+                EXPECT_EQ(reader.ReadString("SaveDir").size(), 100u << 10);
+            });
+        registry.WriteInteger("PrTop", 0);
+        EXPECT_EQ(FilesOfKeyFolder(), QStringList{"Album.reg"});
+    }
+    AllowUnnamedTemporaries(true);
 }
 
 TEST_F(RegistryTest, SecondCopysWritesAreNotLost)

@@ -61,6 +61,32 @@ TEST(Windows1252, UnmappableCharactersBecomeQuestionMarks)
     EXPECT_EQ(Utf8ToAnsi("\xC3\xA9t\xC3\xA9"), "\xE9t\xE9");
 }
 
+TEST(NamesOnDisk, ReadAsUtf8OrWindows1252)
+{
+    const struct {
+        const char* disk;
+        const char* ansi;  // Utf8ToAnsi
+        bool reachable;    // NameFromDisk gives the same, else nothing
+    } cases[] = {
+        {"caf\xC3\xA9", "caf\xE9", true},             // UTF-8
+        {"caf\xE9", "caf\xE9", true},                  // Latin-1
+        {"\xE9t\xC3\xA9", "\xE9t\xE9", true},          // both in one name
+        {"\xE2\x82\xAC \x80", "\x80 \x80", true},      // the euro sign, both ways
+        {"\xE2\x82", "\xE2\x82", true},                // a cut sequence is two bytes
+        {"\xC0\xAF", "\xC0\xAF", true},                // an overlong '/' is not a delimiter
+        {"\xED\xA0\x80", "\xED\xA0\x80", true},        // nor is a surrogate UTF-8
+        {"\xC2\x81", "\x81", true},                    // a hole of the code page
+        {"\xE4\xB8\xAD\xE6\x96\x87", "??", false},     // outside the code page
+        {"a\xF0\x9F\x98\x80", "a?", false},
+        {"?", "?", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.disk);
+        EXPECT_EQ(Utf8ToAnsi(c.disk), c.ansi);
+        EXPECT_EQ(NameFromDisk(c.disk), c.reachable ? std::optional<AnsiString>(c.ansi) : std::nullopt);
+    }
+}
+
 TEST(ShortStringTest, KeepsAtMost255Characters)
 {
     for (const std::size_t length : {0, 254, 255, 256, 1000}) {

@@ -1,20 +1,31 @@
 #include "TempDir.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 TempDir::TempDir() : Path_(Dir_.path().toStdString())
 {
     if (!Dir_.isValid())
         throw std::runtime_error("no temporary folder");
+    Dir_.setAutoRemove(false);  // Qt's removal misses names that are not UTF-8
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ignored;
+    std::filesystem::permissions(Path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(Path_, ignored);
 }
 
 void WriteFile(const std::string& path, const std::string& bytes)
 {
-    QDir().mkpath(QFileInfo(QString::fromStdString(path)).path());
+    // Paths are bytes: names that are not UTF-8 stay as they are.
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
     std::ofstream out(path, std::ios::binary);
     out << bytes;
     if (!out)
@@ -31,5 +42,19 @@ std::string ReadFile(const std::string& path)
 
 bool PathExists(const std::string& path)
 {
-    return QFileInfo::exists(QString::fromStdString(path));
+    std::error_code ignored;
+    return std::filesystem::exists(path, ignored);
+}
+
+FileElsewhere::FileElsewhere(const std::string& beside)
+{
+    struct stat here, there;
+    if (::stat(beside.c_str(), &here) == 0 && ::stat("/dev/shm", &there) == 0 && here.st_dev != there.st_dev)
+        Path_ = "/dev/shm/pellimar-" + std::to_string(::getpid());
+}
+
+FileElsewhere::~FileElsewhere()
+{
+    if (!Path_.empty())
+        ::unlink(Path_.c_str());
 }

@@ -7,6 +7,9 @@
 class TempDir {
 public:
     TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
     // The folder, and a path inside it, as UTF-8 text.
     const std::string& Path() const { return Path_; }
     std::string operator/(const std::string& relative) const { return Path_ + "/" + relative; }
@@ -20,3 +23,17 @@ private:
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 bool PathExists(const std::string& path);
+
+// A file path on another file system than `beside` (tmpfs in /dev/shm),
+// removed at the end; empty when this machine has none.
+class FileElsewhere {
+public:
+    explicit FileElsewhere(const std::string& beside);
+    ~FileElsewhere();
+    FileElsewhere(const FileElsewhere&) = delete;
+    FileElsewhere& operator=(const FileElsewhere&) = delete;
+    const std::string& Path() const { return Path_; }
+
+private:
+    std::string Path_;
+};

@@ -1,6 +1,7 @@
 // Start-up and close of the main window and the navigator: where they open,
 // what they take from the settings and what they write back.
 
+#include "FileSizeLimit.h"
 #include "StartUpFixture.h"
 
 #include "app/ui/U_info.h"
@@ -10,7 +11,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QGuiApplication>
+#include <sys/stat.h>
 
 namespace {
 
@@ -195,11 +198,48 @@ TEST_P(WrongType, StopsTheProgramWithoutWritingSettings)
 INSTANTIATE_TEST_SUITE_P(StartUp, WrongType, ::testing::Values("PrTop", "PrLeft", "PrHeight", "PrWidth", "PrZoom"),
                          [](const auto& info) { return std::string(info.param); });
 
-TEST_F(StartUp, KeyThatCannotBeCreatedStopsTheProgram)
+const QString NotWritten = QString::fromUtf8("Les préférences ne peuvent pas être enregistrées dans\r");
+
+TEST_F(StartUp, SettingsThatCannotBeWrittenAreReportedOnceAndTheProgramGoesOn)
+{
+    TRegistry& s = Settings();
+    WritePlacement(s, 0, {40, 30, 500, 600});
+    s.WriteInteger("PrZoom", 2);
+    const std::string before = ReadFile(SettingsFile());
+    {
+        // The file can no longer be rewritten, as on a full disk.
+        const ScopedFileSizeLimit full(before.size() - 1);
+        ASSERT_TRUE(Start());
+        EXPECT_TRUE(F_princ->Meilleur->isChecked());
+        EXPECT_EQ(FormTop(F_princ), 40);
+        ASSERT_NE(F_info, nullptr);
+        F_princ->RetailleClick();
+        Close();
+    }
+    ASSERT_EQ(Dialogs.Log.size(), 1u);
+    EXPECT_EQ(Dialogs.Log[0].Text, NotWritten + QString::fromStdString(SettingsFile()) +
+                                       QString::fromUtf8("\rLe disque est peut-être plein ou protégé en écriture."));
+    EXPECT_EQ(ReadFile(SettingsFile()), before);
+}
+
+TEST_F(StartUp, KeyThatCannotBeCreatedIsReportedOnceAndTheDefaultsApply)
 {
     // A configuration folder below a plain file can never be created.
     WriteFile(Config / "plain", "");
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(Config / "plain/config"));
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(F_princ->WindowStateValue(), 2);
+    EXPECT_TRUE(F_princ->Retaille->isChecked());
+    EXPECT_TRUE(F_info->isVisible());
+    Close();
+    ASSERT_EQ(Dialogs.Log.size(), 1u);
+    EXPECT_TRUE(Dialogs.Log[0].Text.startsWith(NotWritten));
+}
+
+TEST_F(StartUp, PipeInPlaceOfTheSettingsFileStopsTheProgram)
+{
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Config / "VELORIN")));
+    ASSERT_EQ(::mkfifo(SettingsFile().c_str(), 0644), 0);
     EXPECT_FALSE(Start());
     ASSERT_EQ(Dialogs.Log.size(), 1u);
     EXPECT_TRUE(Dialogs.Log[0].Text.startsWith(QStringLiteral("Supprimez registre\r")));

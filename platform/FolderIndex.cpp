@@ -1,0 +1,154 @@
+#include "platform/FolderIndex.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <ctime>
+#include <dirent.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <tuple>
+
+namespace {
+
+constexpr std::size_t KeptFolders = 8;
+// A folder changed this recently may change again within the same tick of
+// its clock (2 s on FAT) without its times showing it: it is not kept.
+constexpr long long SettledNanoseconds = 2'000'000'000;
+
+bool SameTime(const timespec& a, const timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool SameFolderState(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && SameTime(a.st_mtim, b.st_mtim) &&
+           SameTime(a.st_ctim, b.st_ctim);
+}
+
+bool Settled(const struct stat& st)
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const long long age = (now.tv_sec - st.st_mtim.tv_sec) * 1'000'000'000LL + (now.tv_nsec - st.st_mtim.tv_nsec);
+    return age >= SettledNanoseconds;
+}
+
+struct TKept {
+    std::string Folder;
+    struct stat State;
+    std::shared_ptr<const TFolderIndex> Index;
+    std::uint64_t LastUse;
+};
+
+std::mutex KeptMutex;
+std::vector<TKept> Kept;
+std::uint64_t UseClock = 0;
+std::atomic<std::uint64_t> Reads{0};
+
+std::shared_ptr<const TFolderIndex> Lookup(const std::string& folder, const struct stat& state)
+{
+    std::lock_guard lock(KeptMutex);
+    for (TKept& k : Kept)
+        if (k.Folder == folder && SameFolderState(k.State, state)) {
+            k.LastUse = ++UseClock;
+            return k.Index;
+        }
+    return nullptr;
+}
+
+void Keep(const std::string& folder, const struct stat& state, std::shared_ptr<const TFolderIndex> index)
+{
+    std::lock_guard lock(KeptMutex);
+    auto slot = std::find_if(Kept.begin(), Kept.end(), [&](const TKept& k) { return k.Folder == folder; });
+    if (slot == Kept.end() && Kept.size() < KeptFolders)
+        slot = Kept.insert(Kept.end(), TKept{});
+    else if (slot == Kept.end())
+        slot = std::min_element(Kept.begin(), Kept.end(),
+                                [](const TKept& a, const TKept& b) { return a.LastUse < b.LastUse; });
+    *slot = TKept{folder, state, std::move(index), ++UseClock};
+}
+
+// The folder's entries, with its state taken before they were read; null
+// when it cannot be read to the end.
+std::shared_ptr<TFolderIndex> Read(const std::string& folder, struct stat& state)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return nullptr;
+    auto index = std::make_shared<TFolderIndex>();
+    bool ok = ::fstat(::dirfd(dir), &state) == 0;
+    while (ok) {
+        errno = 0;
+        const dirent* e = ::readdir(dir);
+        if (!e) {
+            ok = errno == 0;
+            break;
+        }
+        index->Add(e->d_name);
+    }
+    ::closedir(dir);
+    ++Reads;
+    return ok ? index : nullptr;
+}
+
+}  // namespace
+
+void TFolderIndex::Add(std::string disk)
+{
+    std::optional<AnsiString> name = NameFromDisk(disk);
+    if (!name || name->find('\\') != AnsiString::npos)
+        return;
+    ByUpperName_[AnsiUpperCase(*name)].push_back(Entries_.size());
+    Entries_.push_back({std::move(disk), std::move(*name)});
+}
+
+const TFolderEntry* TFolderIndex::Find(const AnsiString& name) const
+{
+    const auto group = ByUpperName_.find(AnsiUpperCase(name));
+    if (group == ByUpperName_.end())
+        return nullptr;
+    const std::string spelled = AnsiToUtf8(name);
+    const TFolderEntry* same = nullptr;
+    const TFolderEntry* other = nullptr;
+    for (const std::size_t i : group->second) {
+        const TFolderEntry& e = Entries_[i];
+        if (e.Disk == spelled)
+            return &e;
+        if (e.Name == name) {
+            if (!same || e.Disk < same->Disk)
+                same = &e;
+        } else if (!other || std::tie(e.Name, e.Disk) < std::tie(other->Name, other->Disk)) {
+            other = &e;
+        }
+    }
+    return same ? same : other;
+}
+
+bool TFolderIndex::Owns(const TFolderEntry& entry) const
+{
+    const auto group = ByUpperName_.find(AnsiUpperCase(entry.Name));
+    return group != ByUpperName_.end() && (group->second.size() == 1 || Find(entry.Name) == &entry);
+}
+
+std::shared_ptr<const TFolderIndex> IndexFolder(std::string folder)
+{
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();  // one kept index for "a/b" and "a/b/"
+    struct stat now;
+    if (::stat(folder.c_str(), &now) != 0 || !S_ISDIR(now.st_mode))
+        return nullptr;
+    if (std::shared_ptr<const TFolderIndex> kept = Lookup(folder, now))
+        return kept;
+    struct stat state;
+    std::shared_ptr<const TFolderIndex> index = Read(folder, state);
+    if (index && Settled(state))
+        Keep(folder, state, index);
+    return index;
+}
+
+std::uint64_t FolderReads()
+{
+    return Reads.load();
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The entries of one folder under the names the program gives them, and the
+// rule that ties each name back to one entry on disk. A folder's index is
+// kept while the folder is unchanged, so that looking up a name that is not
+// there does not read a large folder again.
+
+#include "platform/Text.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct TFolderEntry {
+    std::string Disk;  // the name's bytes on disk
+    AnsiString Name;   // as the program sees it
+};
+
+class TFolderIndex {
+public:
+    // Entries whose names hold '\' (a path delimiter of the album's paths)
+    // or a character outside the code page are left out: no name of the
+    // program could stand for them.
+    void Add(std::string disk);
+
+    // The entry that `name` stands for: the one spelled as `name` in UTF-8,
+    // else the first by bytes of those whose names equal it, else the first
+    // of those equal to it without regard to case. Null when none is.
+    const TFolderEntry* Find(const AnsiString& name) const;
+    // True when `entry`'s own name stands for it: listing only such entries
+    // gives every listed name its own file, and two names never share one.
+    bool Owns(const TFolderEntry& entry) const;
+
+    const std::vector<TFolderEntry>& Entries() const { return Entries_; }
+
+private:
+    std::vector<TFolderEntry> Entries_;  // in the order they were read
+    std::unordered_map<AnsiString, std::vector<std::size_t>> ByUpperName_;
+};
+
+// The index of a native folder path: the kept one while the folder is
+// unchanged (device, inode, modification and change times), else read
+// anew. Null when the folder cannot be read.
+std::shared_ptr<const TFolderIndex> IndexFolder(std::string folder);
+
+// How many times a folder was read for an index, for tests and benchmarks.
+std::uint64_t FolderReads();
