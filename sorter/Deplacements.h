@@ -5,32 +5,18 @@
 // photo under one of its names (see RecupereRestes). Where links cannot be
 // made (another file system), the comment follows the photo by a move.
 
-#include "platform/Text.h"
-
-#include <functional>
-
-// Called after each change on disk; tests stop a save there to see what a
-// kill at that moment leaves behind.
-using TApresChangement = std::function<void()>;
-inline void Signale(const TApresChangement& apres)
-{
-    if (apres)
-        apres();
-}
+#include "sorter/Disque.h"
 
 // Moves photo `de` and its comment `deInfo` (when it exists) to `vers` and
 // `versInfo`. Both new names must be free, also the comment's when the
 // photo has none, so that a photo never finds another's comment beside it.
 // False when the photo did not move; its comment then stays with it.
-bool DeplacePhoto(const AnsiString& de, const AnsiString& deInfo, const AnsiString& vers,
-                  const AnsiString& versInfo, const TApresChangement& apres = {});
-
-// True when the entry exists, whatever it is.
-bool NomPris(const AnsiString& chemin);
+bool DeplacePhoto(TDisque& disque, const AnsiString& de, const AnsiString& deInfo, const AnsiString& vers,
+                  const AnsiString& versInfo);
 
 // Moves a photo with its comment into `repertoire` as `nom`.jpg and
 // `nom`.txt, or, when either name is taken, under the first number from
 // `debut` that is free. The name it got, without extension; empty when it
 // stayed where it was.
-AnsiString RangePhoto(const AnsiString& de, const AnsiString& deInfo, const AnsiString& repertoire,
-                      const AnsiString& nom, int debut, const TApresChangement& apres = {});
+AnsiString RangePhoto(TDisque& disque, const AnsiString& de, const AnsiString& deInfo,
+                      const AnsiString& repertoire, const AnsiString& nom, int debut);

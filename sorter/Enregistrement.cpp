@@ -1,6 +1,6 @@
 #include "sorter/Enregistrement.h"
 
-#include "platform/Files.h"
+#include "sorter/Deplacements.h"
 #include "sorter/Noms.h"
 #include "sorter/Restes.h"
 #include "sorter/Trieur.h"
@@ -11,32 +11,32 @@ namespace {
 
 // A comment NNN.txt without its photo would go with whichever photo takes
 // that number: it moves to a name that no photo takes.
-void EcarteOrphelins(const AnsiString& rep, int nombre, const TApresChangement& apres)
+void EcarteOrphelins(TDisque& disque, const AnsiString& rep, int nombre)
 {
     for (int i = 1; i <= nombre; ++i) {
         const AnsiString n = Numero(i);
-        if (FileExists(rep + n + ".txt") && !NomPris(rep + n + ".jpg") && MoveFile(rep + n + ".txt", rep + NomOrphelin(rep, n)))
-            Signale(apres);
+        if (disque.EstFichier(rep + n + ".txt") && !disque.Existe(rep + n + ".jpg"))
+            disque.Deplace(rep + n + ".txt", rep + NomOrphelin(disque, rep, n));
     }
 }
 
 }  // namespace
 
-bool EnregistreMois(TTrieur& trieur, const std::vector<AnsiString>& voisins, const TApresChangement& apres)
+bool EnregistreMois(TDisque& disque, TTrieur& trieur, const std::vector<AnsiString>& voisins)
 {
     const int nombre = trieur.Nombre();
     const AnsiString rep = trieur.RepMois;
     if (nombre == 0 || rep.empty())
         return false;
-    RecupereRestes(rep, voisins, apres);
-    EcarteOrphelins(rep, nombre, apres);
+    RecupereRestes(disque, rep, voisins);
+    EcarteOrphelins(disque, rep, nombre);
 
     std::vector<bool> temporaire(std::size_t(nombre) + 1, false);
     for (int i = 1; i <= nombre; ++i) {
         try {
             TApercu& photo = trieur.Photo(i);
             const AnsiString n = Numero(i);
-            if (DeplacePhoto(photo.Chemin(), photo.CheminInfo(), rep + n + ".jpg~", rep + n + ".txt~", apres)) {
+            if (DeplacePhoto(disque, photo.Chemin(), photo.CheminInfo(), rep + n + ".jpg~", rep + n + ".txt~")) {
                 photo.Designe(rep, n + ".jpg");
                 temporaire[std::size_t(i)] = true;
             }
@@ -48,7 +48,7 @@ bool EnregistreMois(TTrieur& trieur, const std::vector<AnsiString>& voisins, con
             continue;
         try {
             const AnsiString n = Numero(j);
-            const AnsiString nom = RangePhoto(rep + n + ".jpg~", rep + n + ".txt~", rep, n, nombre + 1, apres);
+            const AnsiString nom = RangePhoto(disque, rep + n + ".jpg~", rep + n + ".txt~", rep, n, nombre + 1);
             if (!nom.empty())
                 trieur.Photo(j).Designe(rep, nom + ".jpg");
         } catch (const std::exception&) {

@@ -6,13 +6,14 @@
 // Nothing is ever replaced: a photo whose number is taken by a file outside
 // the list gets the first free number after the list's.
 
-#include "sorter/Deplacements.h"
+#include "platform/Text.h"
 
 #include <vector>
 
+class TDisque;
 class TTrieur;
 
 // False, and nothing done, for an empty list or when no month is listed.
 // Entries that moved are renamed in the list; the others keep the names
 // of the files where they still are. `voisins` as for RecupereRestes.
-bool EnregistreMois(TTrieur& trieur, const std::vector<AnsiString>& voisins, const TApresChangement& apres = {});
+bool EnregistreMois(TDisque& disque, TTrieur& trieur, const std::vector<AnsiString>& voisins);

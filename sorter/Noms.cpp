@@ -1,15 +1,15 @@
 #include "sorter/Noms.h"
 
-#include "sorter/Deplacements.h"
+#include "sorter/Disque.h"
 
 #include <cstdio>
 
 namespace {
 
-bool NumeroPris(const AnsiString& repertoire, const AnsiString& n)
+bool NumeroPris(TDisque& disque, const AnsiString& repertoire, const AnsiString& n)
 {
     for (const char* ext : {".jpg", ".txt", ".jpg~", ".txt~"})
-        if (NomPris(repertoire + n + ext))
+        if (disque.Existe(repertoire + n + ext))
             return true;
     return false;
 }
@@ -23,19 +23,20 @@ AnsiString Numero(int i)
     return texte;
 }
 
-AnsiString NumeroLibre(const AnsiString& repertoire, int debut)
+AnsiString NumeroLibre(TDisque& disque, const AnsiString& repertoire, int debut)
 {
     int i = debut;
-    while (NumeroPris(repertoire, Numero(i)))
+    while (NumeroPris(disque, repertoire, Numero(i)))
         ++i;
     return Numero(i);
 }
 
-AnsiString NomOrphelin(const AnsiString& repertoire, const AnsiString& nom)
+AnsiString NomOrphelin(TDisque& disque, const AnsiString& repertoire, const AnsiString& nom)
 {
     for (int compte = 1;; ++compte) {
-        const AnsiString base = nom + (compte == 1 ? AnsiString(" (sans photo") : " (sans photo " + std::to_string(compte)) + ")";
-        if (!NomPris(repertoire + base + ".txt") && !NomPris(repertoire + base + ".jpg"))
+        const AnsiString base =
+            nom + " (sans photo" + (compte == 1 ? AnsiString() : " " + std::to_string(compte)) + ")";
+        if (!disque.Existe(repertoire + base + ".txt") && !disque.Existe(repertoire + base + ".jpg"))
             return base + ".txt";
     }
 }

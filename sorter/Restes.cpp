@@ -1,31 +1,27 @@
 #include "sorter/Restes.h"
 
-#include "platform/Album.h"
-#include "platform/Files.h"
-#include "platform/Links.h"
 #include "sorter/Apercu.h"
+#include "sorter/Deplacements.h"
 #include "sorter/Noms.h"
 
 namespace {
 
-// The files of the folder whose names end with `suffixe`, sorted, each
-// with that suffix taken off.
-std::vector<AnsiString> Temporaires(const AnsiString& repertoire, const AnsiString& suffixe)
+// The names of the folder's files with the suffix, without it.
+std::vector<AnsiString> Temporaires(TDisque& disque, const AnsiString& rep, const AnsiString& suffixe)
 {
-    std::vector<AnsiString> noms;
-    for (const TSearchRec& e : FindEntries(repertoire + "*" + suffixe, faAnyFile & ~faDirectory))
-        noms.push_back(e.Name.substr(0, e.Name.size() - suffixe.size()));
-    SortNames(noms);
+    std::vector<AnsiString> noms = disque.Fichiers(rep, "*" + suffixe);
+    for (AnsiString& nom : noms)
+        nom.resize(nom.size() - suffixe.size());
     return noms;
 }
 
-// The other names of a file, in the given folders.
-std::vector<AnsiString> AutresNoms(const AnsiString& chemin, const std::vector<AnsiString>& dossiers)
+std::vector<AnsiString> AutresNoms(TDisque& disque, const AnsiString& chemin, const std::vector<AnsiString>& dossiers)
 {
     std::vector<AnsiString> noms;
     for (const AnsiString& dossier : dossiers)
-        for (const TSearchRec& e : FindEntries(dossier + "*", faAnyFile & ~faDirectory))
-            if (const AnsiString autre = dossier + e.Name; !MemeTexteAscii(autre, chemin) && SameFile(autre, chemin))
+        for (const AnsiString& nom : disque.Fichiers(dossier, "*"))
+            if (const AnsiString autre = dossier + nom;
+                !MemeTexteAscii(autre, chemin) && disque.MemeFichier(autre, chemin))
                 noms.push_back(autre);
     return noms;
 }
@@ -33,36 +29,34 @@ std::vector<AnsiString> AutresNoms(const AnsiString& chemin, const std::vector<A
 // A comment caught with two names while its photo moved: the temporary
 // name is right while the photo still has its temporary name too,
 // otherwise the other one is.
-void DenoueLiens(const AnsiString& rep, const std::vector<AnsiString>& voisins, const TApresChangement& apres)
+void DenoueLiens(TDisque& disque, const AnsiString& rep, const std::vector<AnsiString>& voisins)
 {
     std::vector<AnsiString> dossiers{rep};
     dossiers.insert(dossiers.end(), voisins.begin(), voisins.end());
-    for (const AnsiString& nom : Temporaires(rep, ".txt~")) {
+    for (const AnsiString& nom : Temporaires(disque, rep, ".txt~")) {
         const AnsiString info = rep + nom + ".txt~";
-        if (LinkCount(info) < 2)
+        if (disque.Liens(info) < 2)
             continue;
-        const std::vector<AnsiString> autres = AutresNoms(info, dossiers);
+        const std::vector<AnsiString> autres = AutresNoms(disque, info, dossiers);
         if (autres.empty())
             continue;
-        if (FileExists(rep + nom + ".jpg~")) {
+        if (disque.EstFichier(rep + nom + ".jpg~")) {
             for (const AnsiString& autre : autres)
-                if (DeleteFile(autre))
-                    Signale(apres);
-        } else if (DeleteFile(info)) {
-            Signale(apres);
+                disque.Supprime(autre);
+        } else {
+            disque.Supprime(info);
         }
     }
 }
 
 }  // namespace
 
-void RecupereRestes(const AnsiString& rep, const std::vector<AnsiString>& voisins, const TApresChangement& apres)
+void RecupereRestes(TDisque& disque, const AnsiString& rep, const std::vector<AnsiString>& voisins)
 {
-    DenoueLiens(rep, voisins, apres);
-    for (const AnsiString& nom : Temporaires(rep, ".jpg~"))
-        RangePhoto(rep + nom + ".jpg~", rep + nom + ".txt~", rep, nom, 1, apres);
+    DenoueLiens(disque, rep, voisins);
+    for (const AnsiString& nom : Temporaires(disque, rep, ".jpg~"))
+        RangePhoto(disque, rep + nom + ".jpg~", rep + nom + ".txt~", rep, nom, 1);
     // What is left is a comment whose photo is gone.
-    for (const AnsiString& nom : Temporaires(rep, ".txt~"))
-        if (MoveFile(rep + nom + ".txt~", rep + NomOrphelin(rep, nom)))
-            Signale(apres);
+    for (const AnsiString& nom : Temporaires(disque, rep, ".txt~"))
+        disque.Deplace(rep + nom + ".txt~", rep + NomOrphelin(disque, rep, nom));
 }

@@ -5,11 +5,12 @@
 // under visible names, each comment beside its own photo, before a month is
 // listed or saved.
 
-#include "sorter/Deplacements.h"
+#include "platform/Text.h"
 
 #include <vector>
 
+class TDisque;
+
 // `voisins`: other folders whose comments may have been linked into this
 // one (the inbox).
-void RecupereRestes(const AnsiString& repertoire, const std::vector<AnsiString>& voisins,
-                    const TApresChangement& apres = {});
+void RecupereRestes(TDisque& disque, const AnsiString& repertoire, const std::vector<AnsiString>& voisins);
