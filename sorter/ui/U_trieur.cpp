@@ -117,6 +117,12 @@ bool FolderName(const QString& name)
            !name.contains(QChar('/')) && !name.contains(QChar('\\'));
 }
 
+// A path as the system spells it, for the eye.
+QString Shown(const TApercu& photo)
+{
+    return FromAnsi(photo.Chemin()).replace(QChar('\\'), QChar('/'));
+}
+
 }  // namespace
 
 TF_trieur::TF_trieur(TF_princ* owner) : QMainWindow(owner, Qt::Window | Qt::WindowTitleHint |
@@ -419,7 +425,7 @@ void TF_trieur::MontreCourante()
 {
     Affiche(Trieur->Courante, *I_grande, true);
     M_info->clear();
-    E_adresse->setText(FromAnsi(Trieur->Courante.Chemin()));
+    E_adresse->setText(Shown(Trieur->Courante));
     if (FileExists(Trieur->Courante.CheminInfo()))
         M_info->setPlainText(CommentToEditor(ReadComment(Trieur->Courante.CheminInfo())));
     else
@@ -484,7 +490,7 @@ bool TF_trieur::EnvoieALaBoite(const TApercu& photo)
         if (moved && photo.MemePhoto(Trieur->Courante)) {
             // The current photo follows its file, so that it can be placed back.
             Trieur->ChoisitCourante(Boite(), stamp + ".jpg");
-            E_adresse->setText(FromAnsi(Trieur->Courante.Chemin()));
+            E_adresse->setText(Shown(Trieur->Courante));
         }
         return moved;
     }

@@ -146,7 +146,7 @@ TEST_F(Sorter, OpensOnTheNavigatorsPhotoAtTheTopOfTheStrip)
     EXPECT_EQ(Model().Nombre(), 6);
     EXPECT_EQ(Model().PosCourante, 4);
     EXPECT_EQ(Model().Courante.Fichier, "004.jpg");
-    EXPECT_EQ(F_trieur->E_adresse->text().toStdString(), Root() + "\\2004\\03\\004.jpg");
+    EXPECT_EQ(F_trieur->E_adresse->text().toStdString(), Root() + "/2004/03/004.jpg");
     EXPECT_EQ(F_trieur->M_info->toPlainText(), "Pas d'info disponible");
     EXPECT_FALSE(F_trieur->Enregistrer1->isEnabled());
     // Slots 1 to 3 show photos 4 to 6 at one eighth, the preview at one half.
@@ -407,7 +407,7 @@ TEST_F(Sorter, SavingBringsTheNavigatorToTheMonthsNewFirstPhoto)
     EXPECT_EQ(F_princ->JpegCourant->GetWidth(), 640);
     EXPECT_EQ(Model().Courante.Fichier, "001.jpg");
     EXPECT_EQ(Model().PosCourante, 1);
-    EXPECT_EQ(F_trieur->E_adresse->text().toStdString(), Root() + "\\2004\\03\\001.jpg");
+    EXPECT_EQ(F_trieur->E_adresse->text().toStdString(), Root() + "/2004/03/001.jpg");
     EXPECT_EQ(DiskColours("2004/03", 6), (std::vector<int>{6, 1, 2, 3, 4, 5}));
     EXPECT_EQ(ReadFile(Disk("2004/03/002.txt")), "Photo 1");
     EXPECT_EQ(ReadFile(Disk("2004/03/006.txt")), "Photo 5");
