@@ -16,8 +16,9 @@ class TIJpeg;
 
 class TVignettes {
 public:
-    // How many decoded pictures are kept, the most recently used.
-    static constexpr std::size_t Max = 64;
+    // How many decoded pictures are kept, the most recently used: five
+    // strips.
+    static constexpr std::size_t Max = 25;
 
     // A copy of the picture kept for the file, when the file is the same
     // as when it was kept; null otherwise.

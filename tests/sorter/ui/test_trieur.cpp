@@ -434,3 +434,37 @@ TEST_F(Sorter, AnInboxThatCannotBeCreatedIsSaidAndTheWindowOpens)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Sorter, UnreadableOrVanishedPhotosLeaveTheirSlotsEmpty)
+{
+    FixtureAlbum album(Album.Path());
+    album.AddPhoto("2004/03/001", 640, 480, Colours[0]);
+    WriteFile(Disk("2004/03/002.jpg"), "not a JPEG");
+    const std::string cut = EncodeJpeg(640, 480, Colours[2]);
+    WriteFile(Disk("2004/03/003.jpg"), cut.substr(0, 200));  // the header cut short
+    album.AddPhoto("2004/03/004", 640, 480, Colours[3]);
+    album.AddPhoto("2004/03/005", 640, 480, Colours[4]);
+    Open(0, 0, 0);
+    EXPECT_EQ(Slots(), "10011");
+    F_trieur->ImageClick(2);  // the text file becomes current: an empty preview, no message
+    EXPECT_EQ(F_trieur->I_grande->Picture().Graphic(), nullptr);
+
+    std::remove(Disk("2004/03/004.jpg").c_str());
+    F_trieur->ScrollBar1->setValue(2);
+    EXPECT_EQ(Slots(), "00010");
+    F_trieur->ScrollBar1->setValue(1);
+    F_trieur->ImageClick(5);
+    F_trieur->SpeedButtons[0]->click();  // 005 first
+    F_trieur->EnregistrerClick();
+    EXPECT_EQ(ColourAt("2004/03/001.jpg"), 5);
+    EXPECT_EQ(ColourAt("2004/03/002.jpg"), 1);
+    EXPECT_EQ(ReadFile(Disk("2004/03/003.jpg")), "not a JPEG");
+    EXPECT_EQ(ReadFile(Disk("2004/03/004.jpg")), cut.substr(0, 200));
+    EXPECT_EQ(Model().Nombre(), 4);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Dialogs.Log.empty());
+}
+
+}  // namespace
