@@ -15,15 +15,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QImage>
-#include <QLinearGradient>
-#include <QPainter>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -36,30 +34,27 @@ constexpr int PhotoHeight = 4000;
 constexpr int StripPhotos = 6;
 constexpr int MonthPhotos = 999;
 
-// A sky over hills with grain, at quality 90, 4:2:0.
+// A sky over rolling hills with grain, at quality 90, 4:2:0: about what a
+// camera's photo costs to decode.
 std::vector<unsigned char> PhotoBytes()
 {
-    QImage image(PhotoWidth, PhotoHeight, QImage::Format_RGB888);
-    QPainter painter(&image);
-    QLinearGradient light(0, 0, PhotoWidth, PhotoHeight);
-    light.setColorAt(0, QColor(70, 110, 190));
-    light.setColorAt(1, QColor(60, 140, 50));
-    painter.fillRect(image.rect(), light);
-    painter.setBrush(QColor(200, 170, 90));
-    for (int i = 0; i < 30; ++i)
-        painter.drawEllipse(QPoint(200 * i, 2800 + (i % 5) * 90), 300, 220);
-    painter.end();
-    QRandomGenerator grain(11);
+    std::vector<unsigned char> rgb(std::size_t(PhotoWidth) * PhotoHeight * 3);
+    std::uint32_t seed = 12345;
     for (int y = 0; y < PhotoHeight; ++y) {
-        uchar* row = image.scanLine(y);
-        for (int x = 0; x < PhotoWidth * 3; ++x)
-            row[x] = uchar(std::clamp(int(row[x]) + int(grain.bounded(13)) - 6, 0, 255));
+        unsigned char* row = rgb.data() + std::size_t(y) * PhotoWidth * 3;
+        for (int x = 0; x < PhotoWidth; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int grain = int(seed >> 28) - 8;
+            const bool hill = y > 2600 + int(300 * std::sin(x / 700.0));
+            const int base[3] = {hill ? 60 : 90 + y / 40, hill ? 140 - y / 100 : 120 + y / 50, hill ? 50 : 200 - y / 30};
+            for (int c = 0; c < 3; ++c)
+                row[3 * x + c] = (unsigned char)std::clamp(base[c] + grain, 0, 255);
+        }
     }
     tjhandle encoder = tjInitCompress();
     unsigned char* jpeg = nullptr;
     unsigned long size = 0;
-    tjCompress2(encoder, image.constBits(), PhotoWidth, int(image.bytesPerLine()), PhotoHeight, TJPF_RGB, &jpeg,
-                &size, TJSAMP_420, 90, 0);
+    tjCompress2(encoder, rgb.data(), PhotoWidth, 0, PhotoHeight, TJPF_RGB, &jpeg, &size, TJSAMP_420, 90, 0);
     std::vector<unsigned char> bytes(jpeg, jpeg + size);
     tjFree(jpeg);
     tjDestroy(encoder);
