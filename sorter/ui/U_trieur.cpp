@@ -9,6 +9,7 @@
 #include "platform/Registry.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ListDoubleClick.h"
 #include "sorter/Disque.h"
 #include "sorter/Deplacements.h"
 #include "sorter/Enregistrement.h"
@@ -229,7 +230,7 @@ void TF_trieur::ConnectHandlers()
     Connect(Comb_annee, &QComboBox::activated, this, [this] { Comb_anneeChange(); });
     Connect(Comb_mois, &QComboBox::activated, this, [this] { Comb_moisChange(); });
     Connect(Comb_photo, &QComboBox::activated, this, [this] { Comb_photoChange(); });
-    Comb_annee->installEventFilter(this);
+    OnListDoubleClick(Comb_annee, [this] { Comb_anneeDblClick(); });
     Connect(ScrollBar1, &QScrollBar::valueChanged, this, [this] { ScrollBarChange(); });
     for (int k = 0; k < 5; ++k) {
         const int slot = k + 1;
@@ -256,10 +257,6 @@ void TF_trieur::ConnectHandlers()
 
 bool TF_trieur::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Comb_annee && event->type() == QEvent::MouseButtonDblClick) {
-        Guard([this] { Comb_anneeDblClick(); });
-        return true;
-    }
     if (event->type() == QEvent::MouseButtonRelease)
         for (int k = 0; k < 5; ++k)
             if (watched == Panels[std::size_t(k)])

@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -333,6 +334,11 @@ TEST_F(Sorter, NewMonthCreatesWhatIsTypedInsideTheAlbum)
     ASSERT_GE(Dialogs.Log.size(), 2u);
     EXPECT_EQ(Dialogs.Log[0].Text, QString::fromUtf8("Spécifiez l'année"));
     EXPECT_EQ(Dialogs.Log[1].Text, QString::fromUtf8("Spécifiez le mois"));
+
+    // A year made by hand appears when the year list is double-clicked.
+    QDir().mkpath(QString::fromStdString(Disk("2009/01")));
+    QTest::mouseDClick(F_trieur->Comb_annee, Qt::LeftButton);
+    EXPECT_EQ(F_trieur->Comb_annee->count(), 4);
 }
 
 TEST_F(Sorter, APhotoOpenedFromTheInboxIsPlacedIntoTheMonth)
