@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Reorganises a month of four flat-coloured photos in the sorter: Ctrl+T,
 # the blue photo placed first with the place buttons, the green one sent to
-# the inbox with its remove button, "&Enregistrer" and "&Quitter" from the
-# menu. Then the files on disk must be renumbered with their comments, the
+# the inbox with its remove button, "&Enregistrer" from the menu; then one
+# more change, "&Quitter", and "&Non" to the question. Then the files on disk must be renumbered with their comments, the
 # inbox must hold the green photo under its time stamp, and the main window
 # must show the month's new first photo. No window manager runs, so the
 # main window keeps its design place (5, 8) and the sorter its own.
@@ -112,7 +112,18 @@ click 121 233   # the third slot's remove button: green goes to the inbox
 import -window root "$work/sorter-arranged.png"
 xdotool windowfocus --sync "$sorter" 2>/dev/null || true
 xdotool key alt+f; sleep 0.5; xdotool key e; sleep 1.5
+# Another change, then "&Quitter": the question comes, "&Non" keeps the files.
+click 60 130    # the second slot's photo (red) becomes current
+click 121 11    # placed first
 xdotool key alt+f; sleep 0.5; xdotool key q; sleep 1.5
+question=$(find_window '^Pellimar$')
+if [ -n "$question" ]; then
+    echo "ok: closing asks about the changed month"
+    xdotool windowfocus --sync "$question" 2>/dev/null || true
+    xdotool key alt+n; sleep 1.5
+else
+    fail "closing a changed month asked nothing"
+fi
 if [ -n "$(xdotool search --onlyvisible --name '^Trieur$' 2>/dev/null || true)" ]; then
     fail "the sorter is still open"
 fi
