@@ -137,7 +137,7 @@ TF_trieur::TF_trieur(TF_princ* owner) : QMainWindow(owner, Qt::Window | Qt::Wind
     CreateControls();
     CreateMenus();
     ConnectHandlers();
-    setFixedSize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
+    setFixedSize(ClientWidth, ClientHeight + MainMenu1->sizeHint().height());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     BD_OuvrePhotoDir = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
@@ -204,7 +204,8 @@ void TF_trieur::CreateMenus()
         }
         return action;
     };
-    Fichier = menuBar()->addMenu(QStringLiteral("&Fichier"));
+    MainMenu1 = menuBar();
+    Fichier = MainMenu1->addMenu(QStringLiteral("&Fichier"));
     NouveauMois = item(Fichier, "&Nouveau Mois", 18, nullptr);
     N2 = Fichier->addSeparator();
     Ouvrir = item(Fichier, "&Ouvrir Photo", 10, nullptr);
@@ -302,13 +303,15 @@ void TF_trieur::OnPaint()
 {
     if (Initialise)
         return;
+    // Set first: a comment that cannot be read must not bring the first
+    // paint, and its error, back with every paint.
+    Initialise = true;
     // The maximum first, so that a photo beyond the 100th opens the strip
     // on itself.
     ScrollBar1->setMaximum(Trieur->Nombre() + 1);
     ScrollBar1->setValue(F_info->Comb_photo->currentIndex() + 1);
     RafraichitBande();
     ImageClick(1);
-    Initialise = true;
 }
 
 void TF_trieur::closeEvent(QCloseEvent* event)

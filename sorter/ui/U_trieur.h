@@ -15,6 +15,7 @@ class QComboBox;
 class QFrame;
 class QLineEdit;
 class QMenu;
+class QMenuBar;
 class QPlainTextEdit;
 class QScrollBar;
 class QToolButton;
@@ -76,6 +77,7 @@ public:
     QLineEdit* E_adresse = nullptr;
     QPlainTextEdit* M_info = nullptr;
 
+    QMenuBar* MainMenu1 = nullptr;
     QMenu* Fichier = nullptr;
     QAction* NouveauMois = nullptr;
     QAction* N2 = nullptr;

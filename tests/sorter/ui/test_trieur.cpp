@@ -22,6 +22,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <sys/stat.h>
 
 namespace {
 
@@ -471,6 +472,26 @@ TEST_F(Sorter, UnreadableOrVanishedPhotosLeaveTheirSlotsEmpty)
     EXPECT_EQ(Model().Nombre(), 4);
     QCoreApplication::processEvents();
     EXPECT_TRUE(Dialogs.Log.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Sorter, ACommentThatCannotBeReadIsReportedOnceAtTheFirstPaint)
+{
+    FixtureAlbum(Album.Path()).AddPhoto("2004/03/001", 64, 48);
+    ASSERT_EQ(::mkfifo(Disk("2004/03/001.txt").c_str(), 0644), 0);
+    ASSERT_TRUE(Start());
+    Dialogs.Log.clear();  // the navigator's own report of it
+    F_princ->Trieur->trigger();
+    for (int i = 0; i < 3; ++i) {
+        F_trieur->repaint();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(F_trieur->Initialise);
+    ASSERT_EQ(Dialogs.Log.size(), 1u);
+    EXPECT_EQ(Dialogs.Log[0].Kind, "error");
 }
 
 }  // namespace
