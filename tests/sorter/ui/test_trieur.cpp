@@ -198,6 +198,10 @@ TEST_F(Sorter, AnEmptyMonthEmptiesTheStripButNotThePreview)
     EXPECT_EQ(Model().Courante.Fichier, "001.jpg");
     EXPECT_NE(F_trieur->I_grande->Picture().Graphic(), nullptr);
     EXPECT_EQ(Model().PosCourante, 0);
+    // "&Enregistrer" on the empty list does nothing; the pending change stays.
+    F_trieur->SBSuppr[0]->click();
+    F_trieur->Enregistrer->trigger();
+    EXPECT_TRUE(F_trieur->Modifie);
 }
 
 TEST_F(Sorter, AnEmptySlotSelectsNothingAndItsRemoveOnlyMarksTheMonth)
