@@ -13,6 +13,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Image.h"
+#include "sorter/ui/U_trieur.h"
 
 #include <QActionGroup>
 #include <algorithm>
@@ -169,6 +170,7 @@ void TF_princ::CreateMenu()
     handler(ZoomPlus, &TF_princ::ZoomPlusClick);
     handler(Informations, &TF_princ::InformationsClick);
     handler(Apropos1, &TF_princ::Apropos1Click);
+    handler(Trieur, &TF_princ::TrieurClick);
 }
 
 void TF_princ::FormCreate()
@@ -683,4 +685,17 @@ void TF_princ::Apropos1Click()
 {
     F_apropos = new TF_apropos(this);
     F_apropos->show();
+}
+
+void TF_princ::TrieurClick()
+{
+    if (Trieur->isChecked()) {
+        F_trieur->raise();
+        F_trieur->activateWindow();
+        return;
+    }
+    auto* trieur = new TF_trieur(this);
+    F_trieur = trieur;
+    Trieur->setChecked(true);
+    trieur->show();
 }

@@ -47,6 +47,7 @@ public:
     void Enregistrer1Click();
     void Quitter1Click();
     void Apropos1Click();
+    void TrieurClick();
     void OnKeyDown(int key, bool keypad);
     void OnMouseWheelDown();
     void OnMouseWheelUp();

@@ -1,0 +1,62 @@
+#include "sorter/Apercu.h"
+
+#include "imaging/IJpeg.h"
+
+#include <algorithm>
+
+namespace {
+
+char Plie(char c)
+{
+    if (c >= 'a' && c <= 'z')
+        return char(c - 'a' + 'A');
+    return c == '\\' ? '/' : c;
+}
+
+}  // namespace
+
+AnsiString NomInfo(const AnsiString& fichier)
+{
+    const std::size_t point = fichier.rfind('.');
+    return (point == AnsiString::npos ? fichier : fichier.substr(0, point)) + ".txt";
+}
+
+bool MemeTexteAscii(const AnsiString& a, const AnsiString& b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Plie(x) == Plie(y); });
+}
+
+void TApercu::Designe(const AnsiString& repertoire, const AnsiString& fichier)
+{
+    Repertoire = repertoire;
+    Fichier = fichier;
+    FichierInfo = NomInfo(fichier);
+}
+
+bool TApercu::MemePhoto(const TApercu& autre) const
+{
+    return MemeTexteAscii(Repertoire, autre.Repertoire) && MemeTexteAscii(Fichier, autre.Fichier);
+}
+
+TTailleImage Ajuste(int w, int h, int boite)
+{
+    if (w <= 0 || h <= 0)
+        return {};
+    const float f = float(std::min((long double)boite / w, (long double)boite / h));
+    TTailleImage taille;
+    taille.Hauteur = int((long double)h * f);
+    taille.Largeur = int((long double)w * f);
+    return taille;
+}
+
+void ChoisitEchelle(TGraphic& graphic, bool grande)
+{
+    auto* jpeg = dynamic_cast<TIJpeg*>(&graphic);
+    if (!jpeg)
+        return;
+    jpeg->SetScale(grande ? 1 : 3);
+    jpeg->PixelFormat = 0;
+    jpeg->FastDisplay = !grande;
+    jpeg->ProgressiveDisplay = grande && jpeg->Progressive;
+}

@@ -1,0 +1,624 @@
+#include "sorter/ui/U_trieur.h"
+
+#include "app/ui/U_info.h"
+#include "app/ui/U_princ.h"
+#include "platform/Album.h"
+#include "platform/Dialogs.h"
+#include "platform/Exceptions.h"
+#include "platform/Files.h"
+#include "platform/Registry.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ListDoubleClick.h"
+#include "sorter/Disque.h"
+#include "sorter/Deplacements.h"
+#include "sorter/Enregistrement.h"
+#include "sorter/Horodatage.h"
+#include "sorter/Restes.h"
+#include "sorter/ui/Bande.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QToolButton>
+
+bool TrieurPret = false;
+TF_trieur* F_trieur = nullptr;
+
+namespace {
+
+constexpr int ClientWidth = 494;
+constexpr int ClientHeight = 455;
+constexpr int SlotTops[5] = {16, 104, 192, 280, 368};
+constexpr int PlaceTops[5] = {0, 89, 178, 267, 356};
+constexpr int RemoveTops[5] = {44, 133, 222, 311, 400};
+
+QFrame* AddPanel(QWidget* parent, int left, int top, int side)
+{
+    auto* panel = new QFrame(parent);
+    panel->setGeometry(left, top, side, side);
+    panel->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    QPalette black = panel->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    panel->setPalette(black);
+    panel->setAutoFillBackground(true);
+    return panel;
+}
+
+TImage* AddImage(QFrame* panel, int side)
+{
+    auto* image = new TImage(panel);
+    image->setGeometry(2, 2, side, side);
+    image->setMaximumSize(side, side);
+    image->SetStretch(true);
+    return image;
+}
+
+QComboBox* AddList(QWidget* parent, int left, int width)
+{
+    auto* list = new QComboBox(parent);
+    list->setEditable(false);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    list->setFont(font);
+    list->setGeometry(left, 0, width, 21);
+    return list;
+}
+
+QToolButton* AddGlyphButton(QWidget* parent, int top, const QIcon& glyph)
+{
+    auto* button = new QToolButton(parent);
+    button->setGeometry(110, top, 23, 22);
+    button->setIcon(glyph);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+void Silver(QWidget* field)
+{
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Base, QColor(0xC0, 0xC0, 0xC0));
+    palette.setColor(QPalette::Text, Qt::black);
+    field->setPalette(palette);
+}
+
+void Fill(QComboBox* list, const std::vector<AnsiString>& names)
+{
+    for (const AnsiString& name : names)
+        list->addItem(FromAnsi(name));
+}
+
+// Selects an entry, or nothing for a position outside the list.
+void Select(QComboBox* list, int index)
+{
+    list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
+}
+
+AnsiString Shown(const QComboBox* list)
+{
+    return ToAnsi(list->currentText());
+}
+
+// A year or month name as typed: one folder name inside the album.
+bool FolderName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QChar('/')) && !name.contains(QChar('\\'));
+}
+
+// A path as the system spells it, for the eye.
+QString Shown(const TApercu& photo)
+{
+    return FromAnsi(photo.Chemin()).replace(QChar('\\'), QChar('/'));
+}
+
+}  // namespace
+
+TF_trieur::TF_trieur(TF_princ* owner) : QMainWindow(owner, Qt::Window | Qt::WindowTitleHint |
+                                                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                                           Qt::WindowCloseButtonHint),
+                                        Owner_(owner)
+{
+    TrieurPret = false;
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Trieur"));
+    CreateControls();
+    CreateMenus();
+    ConnectHandlers();
+    setFixedSize(ClientWidth, ClientHeight + MainMenu1->sizeHint().height());
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    BD_OuvrePhotoDir = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    FormCreate();
+}
+
+TF_trieur::~TF_trieur()
+{
+    if (F_trieur == this)
+        F_trieur = nullptr;
+}
+
+void TF_trieur::CreateControls()
+{
+    auto* client = new QWidget(this);
+    client->setFixedSize(ClientWidth, ClientHeight);
+    setCentralWidget(client);
+    CreateStrip(client);
+
+    Comb_annee = AddList(client, 166, 49);
+    Comb_mois = AddList(client, 214, 73);
+    Comb_photo = AddList(client, 288, 202);
+    Panel6 = AddPanel(client, 166, 21, 324);
+    I_grande = AddImage(Panel6, BoiteGrande);
+
+    E_adresse = new QLineEdit(client);
+    E_adresse->setGeometry(166, 344, 323, 25);
+    E_adresse->setReadOnly(true);
+    Silver(E_adresse);
+
+    M_info = new QPlainTextEdit(client);
+    M_info->setGeometry(166, 368, 323, 83);
+    M_info->setTabChangesFocus(false);
+    M_info->setContextMenuPolicy(Qt::CustomContextMenu);
+    Silver(M_info);
+}
+
+void TF_trieur::CreateStrip(QWidget* client)
+{
+    ScrollBar1 = new QScrollBar(Qt::Vertical, client);
+    ScrollBar1->setGeometry(-1, 17, 16, 434);
+    ScrollBar1->setRange(1, 100);
+    ScrollBar1->setValue(1);
+    ScrollBar1->setSingleStep(1);
+    ScrollBar1->setPageStep(5);
+    for (std::size_t k = 0; k < 5; ++k) {
+        Panels[k] = AddPanel(client, 20, SlotTops[k], 84);
+        Images[k] = AddImage(Panels[k], BoiteVignette);
+        SpeedButtons[k] = AddGlyphButton(client, PlaceTops[k], QIcon());
+        SBSuppr[k] = AddGlyphButton(client, RemoveTops[k], QIcon());
+    }
+    Bande_ = std::make_unique<TBande>(Images);
+}
+
+void TF_trieur::CreateMenus()
+{
+    const std::vector<QIcon>& icons = Owner_->IL_icones;
+    const auto item = [&](QMenu* menu, const char* caption, int icon, const char* shortcut) {
+        QAction* action = menu->addAction(icons[std::size_t(icon)], QString::fromUtf8(caption));
+        if (shortcut) {
+            action->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
+            action->setShortcutContext(Qt::WindowShortcut);
+            addAction(action);
+        }
+        return action;
+    };
+    MainMenu1 = menuBar();
+    Fichier = MainMenu1->addMenu(QStringLiteral("&Fichier"));
+    NouveauMois = item(Fichier, "&Nouveau Mois", 18, nullptr);
+    N2 = Fichier->addSeparator();
+    Ouvrir = item(Fichier, "&Ouvrir Photo", 10, nullptr);
+    N1 = Fichier->addSeparator();
+    Enregistrer = item(Fichier, "&Enregistrer", 11, nullptr);
+    Quitter = item(Fichier, "&Quitter", 7, nullptr);
+
+    PopupMenu1 = new QMenu(this);
+    Annuler1 = item(PopupMenu1, "&Annuler", 2, "Ctrl+Z");
+    Annuler1->setEnabled(false);
+    Couper1 = item(PopupMenu1, "Cou&per", 3, "Ctrl+X");
+    Copier1 = item(PopupMenu1, "&Copier", 4, "Ctrl+C");
+    Coller1 = item(PopupMenu1, "Co&ller", 5, "Ctrl+V");
+    N3 = PopupMenu1->addSeparator();
+    Suivante1 = item(PopupMenu1, "Photo &Suivante", 1, nullptr);
+    Precedente1 = item(PopupMenu1, "Photo &Précédente", 0, nullptr);
+    Enregistrer1 = item(PopupMenu1, "&Enregistrer les commentaires", 11, "Ctrl+S");
+    Enregistrer1->setEnabled(false);
+}
+
+void TF_trieur::ConnectHandlers()
+{
+    Connect(Comb_annee, &QComboBox::activated, this, [this] { Comb_anneeChange(); });
+    Connect(Comb_mois, &QComboBox::activated, this, [this] { Comb_moisChange(); });
+    Connect(Comb_photo, &QComboBox::activated, this, [this] { Comb_photoChange(); });
+    OnListDoubleClick(Comb_annee, [this] { Comb_anneeDblClick(); });
+    Connect(ScrollBar1, &QScrollBar::valueChanged, this, [this] { ScrollBarChange(); });
+    for (int k = 0; k < 5; ++k) {
+        const int slot = k + 1;
+        Panels[std::size_t(k)]->installEventFilter(this);
+        Images[std::size_t(k)]->OnMouseUp = [this, slot](int, int) { ImageClick(slot); };
+        Connect(SpeedButtons[std::size_t(k)], &QToolButton::clicked, this, [this, slot] { SpeedButtonClick(slot); });
+        Connect(SBSuppr[std::size_t(k)], &QToolButton::clicked, this, [this, slot] { SBSupprClick(slot); });
+    }
+    Connect(NouveauMois, &QAction::triggered, this, [this] { NouveauMoisClick(); });
+    Connect(Ouvrir, &QAction::triggered, this, [this] { OuvrirClick(); });
+    Connect(Enregistrer, &QAction::triggered, this, [this] { EnregistrerClick(); });
+    Connect(Quitter, &QAction::triggered, this, [this] { QuitterClick(); });
+    Connect(M_info, &QPlainTextEdit::textChanged, this, [this] { M_infoChange(); });
+    Connect(M_info, &QWidget::customContextMenuRequested, this, [this] { PopupMenu1->popup(QCursor::pos()); });
+    Connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(); });
+    Connect(Annuler1, &QAction::triggered, this, [this] { M_info->undo(); });
+    Connect(Couper1, &QAction::triggered, this, [this] { M_info->cut(); });
+    Connect(Copier1, &QAction::triggered, this, [this] { M_info->copy(); });
+    Connect(Coller1, &QAction::triggered, this, [this] { M_info->paste(); });
+    Connect(Suivante1, &QAction::triggered, this, [this] { Suivante1Click(); });
+    Connect(Precedente1, &QAction::triggered, this, [this] { Precedente1Click(); });
+    Connect(Enregistrer1, &QAction::triggered, this, [this] { Enregistrer1Click(); });
+}
+
+bool TF_trieur::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease)
+        for (int k = 0; k < 5; ++k)
+            if (watched == Panels[std::size_t(k)])
+                Guard([this, k] { ImageClick(k + 1); });
+    return QMainWindow::eventFilter(watched, event);
+}
+
+AnsiString TF_trieur::Racine() const
+{
+    return GetCurrentDir();
+}
+
+AnsiString TF_trieur::Boite() const
+{
+    return Racine() + "\\A_Trier\\";
+}
+
+// --- Creation, first paint, closing -----------------------------------------
+
+void TF_trieur::FormCreate()
+{
+    Trieur = std::make_unique<TTrieur>();
+    const std::vector<QIcon>& icons = Owner_->IL_icones;
+    for (std::size_t k = 0; k < 5; ++k) {
+        SpeedButtons[k]->setIcon(icons[0]);
+        SBSuppr[k]->setIcon(icons[3]);
+    }
+    if (!DirectoryExists(Racine() + "\\A_Trier") && !CreateDir(Racine() + "\\A_Trier"))
+        Dialogs().ShowMessage(QStringLiteral("Le répertoire \"A_Trier\" n'a pas pu être créé"));
+    Comb_anneeDblClick();
+    TrieurPret = true;
+}
+
+void TF_trieur::paintEvent(QPaintEvent* event)
+{
+    QMainWindow::paintEvent(event);
+    // Handlers that may ask questions run after the paint, not inside it.
+    if (!Initialise)
+        QTimer::singleShot(0, this, [this] { Guard([this] { OnPaint(); }); });
+}
+
+void TF_trieur::OnPaint()
+{
+    if (Initialise)
+        return;
+    // Set first: a comment that cannot be read must not bring the first
+    // paint, and its error, back with every paint.
+    Initialise = true;
+    // The maximum first, so that a photo beyond the 100th opens the strip
+    // on itself.
+    ScrollBar1->setMaximum(Trieur->Nombre() + 1);
+    ScrollBar1->setValue(F_info->Comb_photo->currentIndex() + 1);
+    RafraichitBande();
+    ImageClick(1);
+}
+
+void TF_trieur::closeEvent(QCloseEvent* event)
+{
+    Guard([this] { OnClose(); });
+    event->accept();
+}
+
+void TF_trieur::OnClose()
+{
+    QuestionEnregistrer();
+    Owner_->Trieur->setChecked(false);
+    Trieur.reset();
+    if (F_trieur == this)
+        F_trieur = nullptr;
+}
+
+void TF_trieur::QuitterClick()
+{
+    close();
+}
+
+// --- Lists -------------------------------------------------------------------
+
+void TF_trieur::Comb_anneeDblClick()
+{
+    Comb_annee->clear();
+    Fill(Comb_annee, ListYears(Racine()));
+    Select(Comb_annee, F_info->Comb_annee->currentIndex());
+    Comb_anneeChange();
+    Select(Comb_mois, F_info->Comb_mois->currentIndex());
+    Comb_moisChange();
+    Select(Comb_photo, F_info->Comb_photo->currentIndex());
+}
+
+void TF_trieur::QuestionEnregistrer()
+{
+    if (Modifie && Dialogs().MessageDlg(QStringLiteral("Enregistrer l'organisation du mois?"), mtConfirmation,
+                                        mbYes | mbNo) == mrYes)
+        EnregistrerClick();
+}
+
+void TF_trieur::Comb_anneeChange()
+{
+    QuestionEnregistrer();
+    Modifie = false;
+    Trieur->Vide();
+    Comb_mois->clear();
+    if (Comb_annee->currentIndex() >= 0)
+        Fill(Comb_mois, ListMonths(Racine(), Shown(Comb_annee)));
+    if (Comb_mois->count() == 0) {
+        // No month is listed: nothing may be placed into, or saved as, the
+        // month listed before.
+        Comb_mois->setCurrentIndex(-1);
+        Comb_photo->clear();
+        Trieur->RepMois.clear();
+        RafraichitBande();
+        return;
+    }
+    Select(Comb_mois, 0);
+    Comb_moisChange();
+}
+
+void TF_trieur::Comb_moisChange()
+{
+    QuestionEnregistrer();
+    Modifie = false;
+    if (Comb_mois->currentIndex() < 0)
+        return;
+    Trieur->RepMois = Racine() + "\\" + Shown(Comb_annee) + "\\" + Shown(Comb_mois) + "\\";
+    Trieur->Vide();
+    Comb_photo->clear();
+    TDisque disque;
+    RecupereRestes(disque, Trieur->RepMois, {Boite()});
+    const std::vector<AnsiString> photos = ListPhotos(Racine(), Shown(Comb_annee), Shown(Comb_mois));
+    if (photos.empty()) {
+        Comb_photo->setCurrentIndex(-1);
+    } else {
+        Fill(Comb_photo, photos);
+        for (const AnsiString& photo : photos)
+            Trieur->Ajoute(Trieur->RepMois, photo + ".jpg");
+        Select(Comb_photo, 0);
+        Comb_photoChange();
+    }
+    RafraichitBande();
+    Trieur->PosCourante = MemeTexteAscii(Trieur->Courante.Repertoire, Trieur->RepMois) ? Trieur->ChercheCourante() : 0;
+}
+
+void TF_trieur::Comb_photoChange()
+{
+    ScrollBar1->setValue(Comb_photo->currentIndex() + 1);
+}
+
+void TF_trieur::ScrollBarChange()
+{
+    RafraichitBande();
+}
+
+// --- Strip and current photo -------------------------------------------------
+
+void TF_trieur::RafraichitBande()
+{
+    if (!TrieurPret)
+        return;
+    // A lower maximum moves the position, whose handler refreshes once more.
+    ScrollBar1->setMaximum(Trieur->Nombre() + 1);
+    Bande_->Remplit(*Trieur, ScrollBar1->value());
+}
+
+void TF_trieur::MontreCourante()
+{
+    Affiche(Trieur->Courante, *I_grande, true);
+    M_info->clear();
+    E_adresse->setText(Shown(Trieur->Courante));
+    if (FileExists(Trieur->Courante.CheminInfo()))
+        M_info->setPlainText(CommentToEditor(ReadComment(Trieur->Courante.CheminInfo())));
+    else
+        M_info->setPlainText(QString::fromLatin1(NoCommentText));
+    Enregistrer1->setEnabled(false);
+}
+
+void TF_trieur::ImageClick(int slot)
+{
+    const int a = slot == 0 ? 0 : ScrollBar1->value() + slot - 2;
+    if (a >= Trieur->Nombre())
+        return;
+    const TApercu& photo = Trieur->Photo(a + 1);
+    Trieur->ChoisitCourante(photo.Repertoire, photo.Fichier);
+    Trieur->PosCourante = std::uint16_t(a + 1);
+    MontreCourante();
+}
+
+void TF_trieur::Suivante1Click()
+{
+    if (Trieur->PosCourante < Trieur->Nombre())
+        ++Trieur->PosCourante;
+    ScrollBar1->setValue(Trieur->PosCourante);
+    RafraichitBande();
+    ImageClick(1);
+}
+
+void TF_trieur::Precedente1Click()
+{
+    if (Trieur->PosCourante > 1)
+        --Trieur->PosCourante;
+    ScrollBar1->setValue(Trieur->PosCourante);
+    RafraichitBande();
+    ImageClick(1);
+}
+
+// --- Place and remove ---------------------------------------------------------
+
+void TF_trieur::SpeedButtonClick(int slot)
+{
+    // No photo chosen yet, or no month listed: there is nothing to place,
+    // or nowhere to place it.
+    if (Trieur->Courante.Vide() || Trieur->RepMois.empty() || !Trieur->Place(ScrollBar1->value() + slot - 1)) {
+        Beep();
+        return;
+    }
+    Modifie = true;
+    RafraichitBande();
+}
+
+// Photo and comment go to the inbox under one stamp; a stamp already taken
+// is not, the next millisecond's is.
+bool TF_trieur::EnvoieALaBoite(const TApercu& photo)
+{
+    TDisque disque;
+    for (int essai = 0; essai < 1000; ++essai) {
+        const AnsiString stamp = Horodatage(Maintenant());
+        if (disque.Existe(Boite() + stamp + ".jpg") || disque.Existe(Boite() + stamp + ".txt"))
+            continue;
+        const bool moved =
+            DeplacePhoto(disque, photo.Chemin(), photo.CheminInfo(), Boite() + stamp + ".jpg", Boite() + stamp + ".txt");
+        if (moved && photo.MemePhoto(Trieur->Courante)) {
+            // The current photo follows its file, so that it can be placed back.
+            Trieur->ChoisitCourante(Boite(), stamp + ".jpg");
+            E_adresse->setText(Shown(Trieur->Courante));
+        }
+        return moved;
+    }
+    return false;
+}
+
+void TF_trieur::SBSupprClick(int slot)
+{
+    Modifie = true;
+    const int i = ScrollBar1->value() + slot - 1;
+    if (i > Trieur->Nombre())
+        return;
+    const TApercu photo = Trieur->Photo(i);
+    if (MemeTexteAscii(photo.Repertoire, Trieur->RepMois)) {
+        try {
+            EnvoieALaBoite(photo);
+        } catch (const std::exception&) {
+        }
+    }
+    Trieur->Retire(i, i);
+    if (Trieur->PosCourante == i)
+        Trieur->PosCourante = 0;
+    else if (Trieur->PosCourante > i)
+        --Trieur->PosCourante;
+    RafraichitBande();
+}
+
+// --- Commands ----------------------------------------------------------------
+
+void TF_trieur::NouveauMoisClick()
+{
+    const TInstant today = Maintenant();
+    QString year = QString::number(today.Annee);
+    QString month = QStringLiteral("%1").arg(today.Mois, 2, 10, QChar('0'));
+    if (Dialogs().InputQuery(QStringLiteral("Nouveau Mois"), QString::fromUtf8("Spécifiez l'année"), year) &&
+        Dialogs().InputQuery(QStringLiteral("Nouveau Mois"), QStringLiteral("Spécifiez le mois"), month)) {
+        // The texts name one folder each, inside the album.
+        if (FolderName(year) && FolderName(month)) {
+            const AnsiString folder = Racine() + "\\" + ToAnsi(year);
+            CreateDir(folder);
+            CreateDir(folder + "\\" + ToAnsi(month));
+        } else {
+            Beep();
+        }
+    }
+    Comb_anneeDblClick();
+}
+
+void TF_trieur::OuvrirClick()
+{
+    TFileDialogRequest request;
+    request.Title = QStringLiteral("Ouvrir");
+    request.Filter = QStringLiteral("Fichier image JPEG (*.jpg)");
+    request.DefaultExt = QStringLiteral("jpg");
+    request.InitialDir = BD_OuvrePhotoDir;
+    TRegistry& settings = *Owner_->Registre;
+    try {
+        if (settings.ValueExists("SaveDir"))
+            request.InitialDir = FromAnsi(settings.ReadString("SaveDir"));
+    } catch (const ERegistryException&) {
+        // A value of another type leaves the dialog where it was.
+    }
+    request.OnFolderChange = [this](const QString& folder) { Guard([&] { BD_OuvrePhotoFolderChange(folder); }); };
+    if (!Dialogs().OpenPicture(request))
+        return;
+    try {
+        const AnsiString file = ToAnsi(request.FileName);
+        const AnsiString folder = ExtractFilePath(file);
+        BD_OuvrePhotoDir = FromAnsi(folder);
+        Trieur->ChoisitCourante(folder, ExtractFileName(file));
+        Trieur->PosCourante = MemeTexteAscii(folder, Trieur->RepMois) ? Trieur->ChercheCourante() : 0;
+        MontreCourante();
+    } catch (const std::exception&) {
+    }
+}
+
+void TF_trieur::BD_OuvrePhotoFolderChange(const QString& folder)
+{
+    BD_OuvrePhotoDir = folder;
+    Owner_->Registre->WriteString("SaveDir", ToAnsi(folder));
+}
+
+void TF_trieur::EnregistrerClick()
+{
+    TDisque disque;
+    if (!EnregistreMois(disque, *Trieur, {Boite()}))
+        return;
+    Modifie = false;
+    ImageClick(0);
+    Comb_moisChange();
+    PositionneNavigateur();
+}
+
+void TF_trieur::PositionneNavigateur()
+{
+    F_info->CascadeBloquee = true;
+    F_info->Comb_anneeDblClick();
+    Select(F_info->Comb_annee, Comb_annee->currentIndex());
+    F_info->Comb_anneeChange();
+    Select(F_info->Comb_mois, Comb_mois->currentIndex());
+    F_info->CascadeBloquee = false;
+    F_info->Comb_moisChange();
+}
+
+// --- Comment -------------------------------------------------------------------
+
+void TF_trieur::M_infoChange()
+{
+    Enregistrer1->setEnabled(true);
+    Annuler1->setEnabled(true);
+}
+
+void TF_trieur::PopupMenu1Popup()
+{
+    const bool selection = M_info->textCursor().hasSelection();
+    Couper1->setEnabled(selection);
+    Copier1->setEnabled(selection);
+    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+    Coller1->setEnabled(clipboard && clipboard->hasText());
+}
+
+void TF_trieur::Enregistrer1Click()
+{
+    // With no photo chosen there is no comment file to write.
+    if (Trieur->Courante.Vide()) {
+        Beep();
+        return;
+    }
+    WriteComment(Trieur->Courante.CheminInfo(), EditorToComment(M_info->toPlainText()));
+    Enregistrer1->setEnabled(false);
+}

@@ -1,0 +1,123 @@
+#pragma once
+// The sorter: one month of the album as a strip of five thumbnails, the
+// current photo large with its path and comment, commands that place the
+// current photo before any slot's photo or send a slot's photo back to the
+// inbox, and the save that renumbers the month on disk.
+
+#include "sorter/Trieur.h"
+
+#include <QMainWindow>
+#include <array>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QScrollBar;
+class QToolButton;
+class TBande;
+class TF_princ;
+class TImage;
+
+// False while the sorter window is being created: the strip does not
+// refresh until the window's global reference is set.
+extern bool TrieurPret;
+
+class TF_trieur : public QMainWindow {
+public:
+    explicit TF_trieur(TF_princ* owner);
+    ~TF_trieur() override;
+
+    // Event handlers.
+    void FormCreate();
+    void OnPaint();
+    void OnClose();
+    void Comb_anneeDblClick();
+    void Comb_anneeChange();
+    void Comb_moisChange();
+    void Comb_photoChange();
+    void ScrollBarChange();
+    // Slot 1 to 5; 0 for no control, which selects the first entry.
+    void ImageClick(int slot);
+    void SpeedButtonClick(int slot);
+    void SBSupprClick(int slot);
+    void NouveauMoisClick();
+    void OuvrirClick();
+    void BD_OuvrePhotoFolderChange(const QString& folder);
+    void EnregistrerClick();
+    void QuitterClick();
+    void M_infoChange();
+    void PopupMenu1Popup();
+    void Suivante1Click();
+    void Precedente1Click();
+    void Enregistrer1Click();
+
+    // What the model shows on the window.
+    void RafraichitBande();
+    void MontreCourante();
+
+    std::unique_ptr<TTrieur> Trieur;
+    bool Modifie = false;
+    bool Initialise = false;
+
+    QScrollBar* ScrollBar1 = nullptr;
+    std::array<QFrame*, 5> Panels{};
+    std::array<TImage*, 5> Images{};
+    std::array<QToolButton*, 5> SpeedButtons{};
+    std::array<QToolButton*, 5> SBSuppr{};
+    QComboBox* Comb_annee = nullptr;
+    QComboBox* Comb_mois = nullptr;
+    QComboBox* Comb_photo = nullptr;
+    QFrame* Panel6 = nullptr;
+    TImage* I_grande = nullptr;
+    QLineEdit* E_adresse = nullptr;
+    QPlainTextEdit* M_info = nullptr;
+
+    QMenuBar* MainMenu1 = nullptr;
+    QMenu* Fichier = nullptr;
+    QAction* NouveauMois = nullptr;
+    QAction* N2 = nullptr;
+    QAction* Ouvrir = nullptr;
+    QAction* N1 = nullptr;
+    QAction* Enregistrer = nullptr;
+    QAction* Quitter = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Annuler1 = nullptr;
+    QAction* Couper1 = nullptr;
+    QAction* Copier1 = nullptr;
+    QAction* Coller1 = nullptr;
+    QAction* N3 = nullptr;
+    QAction* Suivante1 = nullptr;
+    QAction* Precedente1 = nullptr;
+    QAction* Enregistrer1 = nullptr;
+
+    // The folder the open dialog shows when no SaveDir is stored.
+    QString BD_OuvrePhotoDir;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateControls();
+    void CreateStrip(QWidget* client);
+    void CreateMenus();
+    void ConnectHandlers();
+    // Asks whether to save a changed organisation before it is dropped.
+    void QuestionEnregistrer();
+    // Brings the navigator to the sorter's month, which shows its first photo.
+    void PositionneNavigateur();
+    AnsiString Racine() const;
+    AnsiString Boite() const;
+    bool EnvoieALaBoite(const TApercu& photo);
+
+    TF_princ* Owner_;
+    std::unique_ptr<TBande> Bande_;
+};
+
+extern TF_trieur* F_trieur;

@@ -1,0 +1,501 @@
+// The sorter on real (offscreen) windows: opening on the navigator's photo,
+// the strip, selection, place and remove through the buttons, the leave
+// question, new months, the open dialog, the comment, saving and the
+// navigator brought to the saved month.
+
+#include "FixtureAlbum.h"
+#include "StartUpFixture.h"
+
+#include "app/ui/U_info.h"
+#include "app/ui/U_princ.h"
+#include "imaging/IJpeg.h"
+#include "platform/ui/Image.h"
+#include "sorter/ui/U_trieur.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+#include <sys/stat.h>
+
+namespace {
+
+void Select(QComboBox* list, int index)
+{
+    list->setCurrentIndex(index);
+}
+
+ScriptedDialogs::TextAnswer Typed(const char* text)
+{
+    return {true, QString::fromUtf8(text), {}};
+}
+
+const ScriptedDialogs::TextAnswer Cancelled{false, {}, {}};
+
+const QString LeaveQuestion = QStringLiteral("Enregistrer l'organisation du mois?");
+
+// Each photo of a month one flat colour, so that a pixel tells which it is.
+constexpr std::uint32_t Colours[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0x00FFFF, 0xFF00FF};
+
+class Sorter : public StartUpFixture {
+protected:
+    // 2004/02: 001 002; 2004/03: 001 to 006 (640 x 480, comments on the odd
+    // ones); 2005/01: empty.
+    void MakeAlbum()
+    {
+        FixtureAlbum album(Album.Path());
+        album.AddPhoto("2004/02/001", 64, 48);
+        album.AddPhoto("2004/02/002", 64, 48);
+        for (int i = 1; i <= 6; ++i) {
+            const std::string photo = "2004/03/00" + std::to_string(i);
+            album.AddPhoto(photo, 640, 480, Colours[i - 1]);
+            if (i % 2 == 1)
+                album.AddComment(photo, "Photo " + std::to_string(i));
+        }
+        album.AddFolder("2005/01");
+    }
+
+    // Starts with the navigator on the given positions and opens the sorter.
+    void Open(int year, int month, int photo)
+    {
+        TRegistry& s = Settings();
+        s.WriteInteger("DerAnnee", year);
+        s.WriteInteger("DerMois", month);
+        s.WriteInteger("DerPhoto", photo);
+        ASSERT_TRUE(Start());
+        F_princ->Trieur->trigger();
+        ASSERT_NE(F_trieur, nullptr);
+        QCoreApplication::processEvents();
+        F_trieur->OnPaint();  // when the offscreen platform has not painted yet
+    }
+
+    static TTrieur& Model() { return *F_trieur->Trieur; }
+    static std::string Root() { return QDir::currentPath().toStdString(); }
+    std::string Disk(const std::string& relative) const { return Album / relative; }
+
+    // The list by the first three letters of its file names: "001 004 002".
+    static std::string Order()
+    {
+        std::string order;
+        for (int i = 1; i <= Model().Nombre(); ++i) {
+            if (i > 1)
+                order += ' ';
+            order.append(Model().Photo(i).Fichier, 0, 3);
+        }
+        return order;
+    }
+
+    // Which slots show a picture: "11100".
+    static std::string Slots()
+    {
+        std::string shown;
+        for (TImage* image : F_trieur->Images)
+            shown += image->Picture().Graphic() ? '1' : '0';
+        return shown;
+    }
+
+    // The colour of the photo on disk, as the index of Colours, or -1.
+    int ColourAt(const std::string& relative) const
+    {
+        TIJpeg jpeg;
+        jpeg.LoadFromFile(Utf8ToAnsi(Disk(relative)));
+        jpeg.Decode();
+        TBitmap bitmap;
+        bitmap.Assign(&jpeg);
+        const QRgb pixel = bitmap.Image().pixel(2, 2);
+        for (int i = 0; i < 6; ++i)
+            if (std::abs(qRed(pixel) - int(Colours[i] >> 16)) < 40 &&
+                std::abs(qGreen(pixel) - int((Colours[i] >> 8) & 0xFF)) < 40 &&
+                std::abs(qBlue(pixel) - int(Colours[i] & 0xFF)) < 40)
+                return i + 1;
+        return -1;
+    }
+
+    std::vector<int> DiskColours(const std::string& month, int count) const
+    {
+        std::vector<int> found;
+        for (int i = 1; i <= count; ++i)
+            found.push_back(ColourAt(month + "/00" + std::to_string(i) + ".jpg"));
+        return found;
+    }
+
+    int Asked(const QString& text) const
+    {
+        return int(std::count_if(Dialogs.Log.begin(), Dialogs.Log.end(),
+                                 [&](const ScriptedDialogs::Asked& a) { return a.Text == text; }));
+    }
+};
+
+TEST_F(Sorter, OpensOnTheNavigatorsPhotoAtTheTopOfTheStrip)
+{
+    MakeAlbum();
+    Open(0, 1, 3);  // 2004/03, the 4th photo
+    EXPECT_TRUE(TrieurPret);
+    EXPECT_TRUE(F_princ->Trieur->isChecked());
+    EXPECT_EQ(F_trieur->windowTitle(), "Trieur");
+    EXPECT_EQ(F_trieur->centralWidget()->size(), QSize(494, 455));
+    EXPECT_EQ(F_trieur->Comb_annee->currentText(), "2004");
+    EXPECT_EQ(F_trieur->Comb_mois->currentText(), "03");
+    EXPECT_EQ(F_trieur->Comb_photo->currentText(), "004");
+    EXPECT_EQ(F_trieur->ScrollBar1->value(), 4);
+    EXPECT_EQ(F_trieur->ScrollBar1->maximum(), 7);
+    EXPECT_EQ(Model().Nombre(), 6);
+    EXPECT_EQ(Model().PosCourante, 4);
+    EXPECT_EQ(Model().Courante.Fichier, "004.jpg");
+    EXPECT_EQ(F_trieur->E_adresse->text().toStdString(), Root() + "/2004/03/004.jpg");
+    EXPECT_EQ(F_trieur->M_info->toPlainText(), "Pas d'info disponible");
+    EXPECT_FALSE(F_trieur->Enregistrer1->isEnabled());
+    // Slots 1 to 3 show photos 4 to 6 at one eighth, the preview at one half.
+    EXPECT_EQ(Slots(), "11100");
+    const auto* thumb = dynamic_cast<const TIJpeg*>(F_trieur->Images[0]->Picture().Graphic());
+    ASSERT_NE(thumb, nullptr);
+    EXPECT_EQ(thumb->Scale(), 3);
+    EXPECT_EQ(F_trieur->Images[0]->size(), QSize(80, 60));
+    const auto* preview = dynamic_cast<const TIJpeg*>(F_trieur->I_grande->Picture().Graphic());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->Scale(), 1);
+    EXPECT_EQ(F_trieur->I_grande->size(), QSize(320, 240));
+
+    // The command again only brings the window to the front.
+    TF_trieur* first = F_trieur;
+    F_princ->Trieur->trigger();
+    EXPECT_EQ(F_trieur, first);
+    EXPECT_TRUE(F_princ->Trieur->isChecked());
+
+    F_trieur->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(F_trieur, nullptr);
+    EXPECT_FALSE(F_princ->Trieur->isChecked());
+    EXPECT_EQ(Asked(LeaveQuestion), 0);
+}
+
+TEST_F(Sorter, APhotoBeyondTheHundredthOpensTheStripOnItself)
+{
+    FixtureAlbum album(Album.Path());
+    for (int i = 1; i <= 120; ++i)
+        album.AddPhoto("2004/03/" + QString::asprintf("%03d", i).toStdString(), 16, 16);
+    Open(0, 0, 109);
+    EXPECT_EQ(F_trieur->ScrollBar1->value(), 110);
+    EXPECT_EQ(Model().Courante.Fichier, "110.jpg");
+}
+
+TEST_F(Sorter, AnEmptyMonthEmptiesTheStripButNotThePreview)
+{
+    MakeAlbum();
+    Open(0, 1, 0);
+    Select(F_trieur->Comb_annee, 1);
+    F_trieur->Comb_anneeChange();  // 2005: its only month is empty
+    EXPECT_EQ(F_trieur->Comb_mois->currentText(), "01");
+    EXPECT_EQ(F_trieur->Comb_photo->currentText(), "");
+    EXPECT_EQ(Slots(), "00000");
+    EXPECT_EQ(F_trieur->ScrollBar1->maximum(), 1);
+    EXPECT_EQ(Model().Courante.Fichier, "001.jpg");
+    EXPECT_NE(F_trieur->I_grande->Picture().Graphic(), nullptr);
+    EXPECT_EQ(Model().PosCourante, 0);
+    // "&Enregistrer" on the empty list does nothing; the pending change stays.
+    F_trieur->SBSuppr[0]->click();
+    F_trieur->Enregistrer->trigger();
+    EXPECT_TRUE(F_trieur->Modifie);
+}
+
+TEST_F(Sorter, AnEmptySlotSelectsNothingAndItsRemoveOnlyMarksTheMonth)
+{
+    MakeAlbum();
+    Open(0, 1, 3);
+    F_trieur->ImageClick(5);  // entry 8: past the end
+    EXPECT_EQ(Model().Courante.Fichier, "004.jpg");
+    F_trieur->ImageClick(2);
+    EXPECT_EQ(Model().Courante.Fichier, "005.jpg");
+    EXPECT_EQ(Model().PosCourante, 5);
+    EXPECT_EQ(F_trieur->M_info->toPlainText(), "Photo 5");
+    F_trieur->SBSuppr[4]->click();
+    EXPECT_TRUE(F_trieur->Modifie);
+    EXPECT_EQ(Model().Nombre(), 6);
+    Dialogs.Answers = {mrNo};
+    F_trieur->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Asked(LeaveQuestion), 1);
+    EXPECT_EQ(Dialogs.Log.back().Buttons, unsigned(mbYes | mbNo));
+    EXPECT_EQ(DiskColours("2004/03", 6), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(Sorter, PlaceAndRemoveThroughTheButtons)
+{
+    MakeAlbum();
+    Open(0, 1, 0);
+    F_trieur->ScrollBar1->setValue(1);
+    F_trieur->ImageClick(4);              // 004 current
+    F_trieur->SpeedButtons[1]->click();   // before slot 2
+    EXPECT_EQ(Order(), "001 004 002 003 005 006");
+    EXPECT_EQ(Model().PosCourante, 2);
+    EXPECT_TRUE(F_trieur->Modifie);
+
+    // Remove on slot 2 with the position at 3: entry 4 (003, which has a
+    // comment) goes to the inbox at once, photo and comment under one stamp.
+    F_trieur->ScrollBar1->setValue(3);
+    F_trieur->SBSuppr[1]->click();
+    EXPECT_EQ(Order(), "001 004 002 005 006");
+    const QStringList inbox = QDir(QString::fromStdString(Disk("A_Trier"))).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(inbox.size(), 2);
+    EXPECT_TRUE(inbox[0].endsWith(".jpg"));
+    EXPECT_EQ(inbox[0].chopped(4), inbox[1].chopped(4));
+    EXPECT_EQ(inbox[0].size(), 21);
+    EXPECT_EQ(ReadFile(Disk("A_Trier/" + inbox[1].toStdString())), "Photo 3");
+    EXPECT_FALSE(PathExists(Disk("2004/03/003.jpg")));
+    EXPECT_TRUE(PathExists(Disk("2004/03/004.jpg")));  // the others keep their names until saved
+    EXPECT_EQ(Model().PosCourante, 2);                  // 004 is still second
+
+    // Placed past the end with the position at Nombre + 1.
+    F_trieur->ScrollBar1->setValue(6);
+    F_trieur->ImageClick(0);  // 001
+    F_trieur->SpeedButtons[2]->click();
+    EXPECT_EQ(Order(), "004 002 005 006 001");
+
+    F_trieur->EnregistrerClick();
+    EXPECT_FALSE(F_trieur->Modifie);
+    EXPECT_EQ(DiskColours("2004/03", 5), (std::vector<int>{4, 2, 5, 6, 1}));
+    EXPECT_EQ(ReadFile(Disk("2004/03/003.txt")), "Photo 5");
+    EXPECT_EQ(ReadFile(Disk("2004/03/005.txt")), "Photo 1");
+    EXPECT_FALSE(PathExists(Disk("2004/03/006.jpg")));
+}
+
+TEST_F(Sorter, APlaceWithoutACurrentPhotoIsRefused)
+{
+    FixtureAlbum album(Album.Path());
+    album.AddFolder("2004/03");
+    album.AddPhoto("A_Trier/x", 40, 30);
+    Open(0, 0, 0);
+    EXPECT_TRUE(Model().Courante.Vide());
+    F_trieur->SpeedButtons[0]->click();
+    EXPECT_EQ(Model().Nombre(), 0);
+    EXPECT_FALSE(F_trieur->Modifie);
+}
+
+TEST_F(Sorter, TheLeaveQuestionSavesOnYesAndKeepsTheFilesOnNo)
+{
+    MakeAlbum();
+    Open(0, 1, 0);
+    F_trieur->ScrollBar1->setValue(1);
+    F_trieur->ImageClick(3);
+    F_trieur->SpeedButtons[0]->click();  // 003 first
+    Dialogs.Answers = {mrNo};
+    Select(F_trieur->Comb_mois, 0);
+    F_trieur->Comb_moisChange();
+    EXPECT_EQ(Asked(LeaveQuestion), 1);
+    EXPECT_FALSE(F_trieur->Modifie);
+    EXPECT_EQ(DiskColours("2004/03", 6), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+
+    Select(F_trieur->Comb_mois, 1);
+    F_trieur->Comb_moisChange();
+    F_trieur->ScrollBar1->setValue(1);
+    F_trieur->ImageClick(3);
+    F_trieur->SpeedButtons[0]->click();
+    Dialogs.Answers = {mrYes};
+    Select(F_trieur->Comb_annee, 1);
+    F_trieur->Comb_anneeChange();  // the save runs inside the year step
+    EXPECT_EQ(Asked(LeaveQuestion), 2);
+    EXPECT_FALSE(F_trieur->Modifie);
+    EXPECT_EQ(DiskColours("2004/03", 6), (std::vector<int>{3, 1, 2, 4, 5, 6}));
+    EXPECT_EQ(ReadFile(Disk("2004/03/001.txt")), "Photo 3");
+    EXPECT_EQ(F_trieur->Comb_annee->currentText(), "2005");
+}
+
+TEST_F(Sorter, NewMonthCreatesWhatIsTypedInsideTheAlbum)
+{
+    MakeAlbum();
+    Open(0, 1, 0);
+    const struct {
+        std::vector<ScriptedDialogs::TextAnswer> answers;
+        const char* created;  // or nothing
+    } cases[] = {
+        {{Typed("2004"), Typed("7")}, "2004/7"},
+        {{Typed("2006"), Typed("07")}, "2006/07"},
+        {{Cancelled}, nullptr},
+        {{Typed("2007"), Cancelled}, nullptr},
+        {{Typed("2008"), Typed("../x")}, nullptr},
+        {{Typed(".."), Typed("01")}, nullptr},
+    };
+    for (const auto& c : cases) {
+        const QStringList before = QDir(QString::fromStdString(Album.Path())).entryList();
+        Dialogs.TextAnswers.assign(c.answers.begin(), c.answers.end());
+        F_trieur->NouveauMoisClick();
+        if (c.created)
+            EXPECT_TRUE(QDir(QString::fromStdString(Disk(c.created))).exists()) << c.created;
+        else
+            EXPECT_EQ(QDir(QString::fromStdString(Album.Path())).entryList(), before);
+        // The year list ran again: it follows the navigator, not the new month.
+        EXPECT_EQ(F_trieur->Comb_annee->currentText(), "2004");
+        EXPECT_EQ(F_trieur->Comb_mois->currentText(), "03");
+    }
+    EXPECT_FALSE(PathExists(Disk("x")));
+    EXPECT_FALSE(PathExists(Album.Path() + "/../01"));
+    EXPECT_EQ(F_trieur->Comb_annee->count(), 3);  // 2006 listed, 2007 and 2008 never made
+    ASSERT_GE(Dialogs.Log.size(), 2u);
+    EXPECT_EQ(Dialogs.Log[0].Text, QString::fromUtf8("Spécifiez l'année"));
+    EXPECT_EQ(Dialogs.Log[1].Text, QString::fromUtf8("Spécifiez le mois"));
+
+    // A year made by hand appears when the year list is double-clicked.
+    QDir().mkpath(QString::fromStdString(Disk("2009/01")));
+    QTest::mouseDClick(F_trieur->Comb_annee, Qt::LeftButton);
+    EXPECT_EQ(F_trieur->Comb_annee->count(), 4);
+}
+
+TEST_F(Sorter, APhotoOpenedFromTheInboxIsPlacedIntoTheMonth)
+{
+    MakeAlbum();
+    FixtureAlbum(Album.Path()).AddPhoto("A_Trier/IMG_0412", 640, 480, Colours[5]);
+    FixtureAlbum(Album.Path()).AddComment("A_Trier/IMG_0412", "De la boite");
+    Open(0, 0, 0);  // 2004/02
+    const QString inbox = QString::fromStdString(Disk("A_Trier"));
+    Dialogs.TextAnswers = {{true, inbox + "/IMG_0412.jpg", inbox}};
+    F_trieur->OuvrirClick();
+    EXPECT_EQ(Settings().ReadString("SaveDir"), Utf8ToAnsi(Disk("A_Trier")));
+    EXPECT_EQ(Model().PosCourante, 0);
+    EXPECT_EQ(Model().Courante.Fichier, "IMG_0412.jpg");
+    EXPECT_EQ(F_trieur->M_info->toPlainText(), "De la boite");
+    EXPECT_FALSE(F_trieur->Modifie);
+
+    F_trieur->ScrollBar1->setValue(1);
+    F_trieur->SpeedButtons[1]->click();
+    EXPECT_EQ(Order(), "001 IMG 002");
+    EXPECT_TRUE(F_trieur->Modifie);
+
+    // Removing it again, before a save, moves no file.
+    F_trieur->SBSuppr[1]->click();
+    EXPECT_TRUE(PathExists(Disk("A_Trier/IMG_0412.jpg")));
+    EXPECT_EQ(Order(), "001 002");
+
+    // The next dialog starts in the folder last browsed.
+    Dialogs.TextAnswers = {Cancelled};
+    F_trieur->OuvrirClick();
+    EXPECT_EQ(Dialogs.Log.back().Kind, "open");
+}
+
+TEST_F(Sorter, TheCommentIsSavedBesideThePhotoWhereItLies)
+{
+    MakeAlbum();
+    Open(0, 1, 1);  // 002, without comment
+    EXPECT_EQ(F_trieur->M_info->toPlainText(), "Pas d'info disponible");
+    EXPECT_FALSE(F_trieur->Enregistrer1->isEnabled());
+    F_trieur->M_info->insertPlainText(QString::fromUtf8("Été\n"));
+    EXPECT_TRUE(F_trieur->Enregistrer1->isEnabled());
+    EXPECT_TRUE(F_trieur->Annuler1->isEnabled());
+    F_trieur->Enregistrer1->trigger();
+    EXPECT_FALSE(F_trieur->Enregistrer1->isEnabled());
+    EXPECT_TRUE(F_trieur->Annuler1->isEnabled());
+    EXPECT_EQ(ReadFile(Disk("2004/03/002.txt")), "\xC9t\xE9\r\nPas d'info disponible");
+
+    F_trieur->ImageClick(2);  // another photo: the editor is clean again
+    EXPECT_EQ(F_trieur->M_info->toPlainText(), "Photo 3");
+    EXPECT_FALSE(F_trieur->Enregistrer1->isEnabled());
+
+    // The pop-up's cut and copy follow the selection.
+    F_trieur->PopupMenu1Popup();
+    EXPECT_FALSE(F_trieur->Copier1->isEnabled());
+    F_trieur->M_info->selectAll();
+    F_trieur->PopupMenu1Popup();
+    EXPECT_TRUE(F_trieur->Couper1->isEnabled());
+}
+
+TEST_F(Sorter, SavingBringsTheNavigatorToTheMonthsNewFirstPhoto)
+{
+    MakeAlbum();
+    Open(0, 1, 5);  // 006 current
+    F_trieur->ScrollBar1->setValue(1);
+    F_trieur->SpeedButtons[0]->click();
+    Select(F_info->Comb_annee, 0);
+    F_info->Comb_anneeChange();  // the navigator elsewhere: 2004/02
+    F_trieur->Enregistrer->trigger();
+    EXPECT_EQ(F_info->Comb_annee->currentText(), "2004");
+    EXPECT_EQ(F_info->Comb_mois->currentText(), "03");
+    EXPECT_EQ(F_info->Comb_photo->currentText(), "001");
+    EXPECT_EQ(F_princ->JpegCourant->GetWidth(), 640);
+    EXPECT_EQ(Model().Courante.Fichier, "001.jpg");
+    EXPECT_EQ(Model().PosCourante, 1);
+    EXPECT_EQ(F_trieur->E_adresse->text().toStdString(), Root() + "/2004/03/001.jpg");
+    EXPECT_EQ(DiskColours("2004/03", 6), (std::vector<int>{6, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(ReadFile(Disk("2004/03/002.txt")), "Photo 1");
+    EXPECT_EQ(ReadFile(Disk("2004/03/006.txt")), "Photo 5");
+    EXPECT_FALSE(PathExists(Disk("2004/03/001.txt")));
+}
+
+TEST_F(Sorter, AnInboxThatCannotBeCreatedIsSaidAndTheWindowOpens)
+{
+    MakeAlbum();
+    WriteFile(Disk("A_Trier"), "not a folder");
+    Open(0, 1, 0);
+    EXPECT_EQ(Asked(QString::fromUtf8("Le répertoire \"A_Trier\" n'a pas pu être créé")), 1);
+    // A remove then moves nothing and the entry leaves the list; the save
+    // gives the next photo a free number instead of the one still taken.
+    F_trieur->ScrollBar1->setValue(1);
+    F_trieur->SBSuppr[1]->click();
+    EXPECT_TRUE(PathExists(Disk("2004/03/002.jpg")));
+    F_trieur->EnregistrerClick();
+    EXPECT_EQ(ColourAt("2004/03/002.jpg"), 2);
+    EXPECT_EQ(ColourAt("2004/03/001.jpg"), 1);
+    const QStringList month = QDir(QString::fromStdString(Disk("2004/03"))).entryList({"*.jpg"}, QDir::Files);
+    EXPECT_EQ(month.size(), 6);
+    EXPECT_EQ(month.filter("~").size(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Sorter, UnreadableOrVanishedPhotosLeaveTheirSlotsEmpty)
+{
+    FixtureAlbum album(Album.Path());
+    album.AddPhoto("2004/03/001", 640, 480, Colours[0]);
+    WriteFile(Disk("2004/03/002.jpg"), "not a JPEG");
+    const std::string cut = EncodeJpeg(640, 480, Colours[2]);
+    WriteFile(Disk("2004/03/003.jpg"), cut.substr(0, 200));  // the header cut short
+    album.AddPhoto("2004/03/004", 640, 480, Colours[3]);
+    album.AddPhoto("2004/03/005", 640, 480, Colours[4]);
+    Open(0, 0, 0);
+    EXPECT_EQ(Slots(), "10011");
+    F_trieur->ImageClick(2);  // the text file becomes current: an empty preview, no message
+    EXPECT_EQ(F_trieur->I_grande->Picture().Graphic(), nullptr);
+
+    std::remove(Disk("2004/03/004.jpg").c_str());
+    F_trieur->ScrollBar1->setValue(2);
+    EXPECT_EQ(Slots(), "00010");
+    F_trieur->ScrollBar1->setValue(1);
+    F_trieur->ImageClick(5);
+    F_trieur->SpeedButtons[0]->click();  // 005 first
+    F_trieur->EnregistrerClick();
+    EXPECT_EQ(ColourAt("2004/03/001.jpg"), 5);
+    EXPECT_EQ(ColourAt("2004/03/002.jpg"), 1);
+    EXPECT_EQ(ReadFile(Disk("2004/03/003.jpg")), "not a JPEG");
+    EXPECT_EQ(ReadFile(Disk("2004/03/004.jpg")), cut.substr(0, 200));
+    EXPECT_EQ(Model().Nombre(), 4);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Dialogs.Log.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Sorter, ACommentThatCannotBeReadIsReportedOnceAtTheFirstPaint)
+{
+    FixtureAlbum(Album.Path()).AddPhoto("2004/03/001", 64, 48);
+    ASSERT_EQ(::mkfifo(Disk("2004/03/001.txt").c_str(), 0644), 0);
+    ASSERT_TRUE(Start());
+    Dialogs.Log.clear();  // the navigator's own report of it
+    F_princ->Trieur->trigger();
+    for (int i = 0; i < 3; ++i) {
+        F_trieur->repaint();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(F_trieur->Initialise);
+    ASSERT_EQ(Dialogs.Log.size(), 1u);
+    EXPECT_EQ(Dialogs.Log[0].Kind, "error");
+}
+
+}  // namespace
