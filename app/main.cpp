@@ -4,7 +4,9 @@
 #include "app/ui/Startup.h"
 #include "imaging/IJpeg.h"
 #include "platform/Application.h"
+#include "platform/ui/QtClipboard.h"
 #include "platform/ui/QtDialogs.h"
+#include "platform/ui/QtPrinter.h"
 #include "platform/ui/UiApplication.h"
 
 int main(int argc, char** argv)
@@ -15,6 +17,10 @@ int main(int argc, char** argv)
     application.setQuitOnLastWindowClosed(false);
     TQtDialogs dialogs;
     SetDialogs(&dialogs);
+    TQtPrinter printer;
+    SetPrinter(&printer);
+    TQtClipboard clipboard;
+    SetClipboard(&clipboard);
     if (!CreateForms())
         return 1;
     const int result = application.exec();

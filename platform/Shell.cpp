@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace {
@@ -18,10 +19,48 @@ public:
         return url.isValid() && QDesktopServices::openUrl(url);
     }
 
-    bool MailWithAttachment(const QString& fileName) override
+    int MailWithAttachment(const QString& fileName) override
     {
-        return QProcess::startDetached(QStringLiteral("xdg-email"),
-                                       {QStringLiteral("--attach"), fileName});
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
+        if (program.isEmpty())
+            return seNoMailProgram;
+        // Not owned: a mail program that xdg-email had to start keeps it
+        // running after the wait, and must not be killed with it.
+        auto* process = new QProcess;
+        process->setProgram(program);
+        process->setArguments({QStringLiteral("--attach"), fileName});
+        process->setProcessChannelMode(QProcess::ForwardedChannels);
+        process->setStandardInputFile(QProcess::nullDevice());
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        process->start();
+        if (!process->waitForStarted()) {
+            delete process;
+            return seAccessDenied;
+        }
+        if (!process->waitForFinished(MailWaitMs))
+            return seStarted;
+        const int result = MailResult(*process);
+        delete process;
+        return result;
+    }
+
+private:
+    // xdg-email returns once the mail program holds the new message, or
+    // stays with a mail program it had to start until that one ends: still
+    // running after the wait counts as started.
+    static constexpr int MailWaitMs = 3000;
+
+    // xdg-email's exit status: 2 a file is missing, 3 no mail program.
+    static int MailResult(const QProcess& process)
+    {
+        if (process.exitStatus() != QProcess::NormalExit)
+            return seMailFailed;
+        switch (process.exitCode()) {
+        case 0: return seStarted;
+        case 2: return seAttachmentMissing;
+        case 3: return seNoMailProgram;
+        default: return seMailFailed;
+        }
     }
 };
 

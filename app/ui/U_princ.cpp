@@ -169,6 +169,11 @@ void TF_princ::CreateMenu()
     handler(ZoomPlus, &TF_princ::ZoomPlusClick);
     handler(Informations, &TF_princ::InformationsClick);
     handler(Apropos1, &TF_princ::Apropos1Click);
+    handler(Enregistrersous, &TF_princ::EnregistrersousClick);
+    handler(EmailOutlook1, &TF_princ::EmailOutlook1Click);
+    handler(MenuItemExploreurWindows, &TF_princ::MenuItemExploreurWindowsClick);
+    handler(Imprimer1, &TF_princ::Imprimer1Click);
+    handler(Copier1, &TF_princ::Copier1Click);
 }
 
 void TF_princ::FormCreate()

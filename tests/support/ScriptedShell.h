@@ -5,17 +5,22 @@
 #include "platform/Shell.h"
 
 #include <QStringList>
+#include <functional>
 
 class ScriptedShell : public TShell {
 public:
     ScriptedShell();
     ~ScriptedShell() override;
     bool Open(const QString& target) override;
-    bool MailWithAttachment(const QString& fileName) override;
+    int MailWithAttachment(const QString& fileName) override;
 
     QStringList Opened;
     QStringList Mailed;
     bool Result = true;
+    // What the mail hand-over answers; it runs when it is asked, so that a
+    // test can look at the attachment as the mail program would.
+    int MailResult = seStarted;
+    std::function<void(const QString& fileName)> OnMail;
 
 private:
     TShell* Previous_;
