@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrinterInfo>
@@ -134,6 +135,16 @@ private:
     TDialogs& Boxes_;
 };
 
+// Every folder the dialog comes to shows in its file model, also one typed
+// into the name box, which Qt does not report as entered.
+void ReportFolderChanges(QFileDialog& dialog, const std::function<void(const QString&)>& report)
+{
+    if (auto* model = dialog.findChild<QFileSystemModel*>(QStringLiteral("qt_filesystem_model")))
+        QObject::connect(model, &QFileSystemModel::rootPathChanged, &dialog, report);
+    else
+        QObject::connect(&dialog, &QFileDialog::directoryEntered, report);
+}
+
 }  // namespace
 
 bool TQtDialogs::FileDialog(TFileDialogRequest& request, bool save)
@@ -145,18 +156,18 @@ bool TQtDialogs::FileDialog(TFileDialogRequest& request, bool save)
                       QFileDialog::HideNameFilterDetails);
     dialog.setSizeGripEnabled(true);
     dialog.setNameFilters(NameFilters(request.Filter));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Dans :"));
     dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Nom du fichier :"));
     dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Type :"));
     dialog.setLabelText(QFileDialog::Accept, save ? QStringLiteral("&Enregistrer") : QStringLiteral("&Ouvrir"));
     dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Annuler"));
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(request.DefaultExt);
     if (!request.FileName.isEmpty())
         dialog.selectFile(request.FileName);
     if (request.OnFolderChange)
-        QObject::connect(&dialog, &QFileDialog::directoryEntered, request.OnFolderChange);
+        ReportFolderChanges(dialog, request.OnFolderChange);
     const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
     if (accepted)
         request.FileName = dialog.selectedFiles().constFirst();
