@@ -21,3 +21,6 @@ BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev libqt6svg6 qt6-qpa
                 libjpeg62-turbo-dev libgtest-dev googletest fonts-dejavu-core fonts-liberation)
 # What the end-to-end tests need besides: a virtual display, key strokes, screenshots.
 DISPLAY_PACKAGES=(xvfb xauth xdotool imagemagick x11-utils)
+# What the end-to-end test of the photo commands needs besides: the X
+# clipboard read back, a print server with a PDF printer, PDF tools.
+COMMAND_TEST_PACKAGES=(xclip cups-daemon cups-client printer-driver-cups-pdf poppler-utils)
