@@ -45,9 +45,9 @@ AnsiString InAlbum(const TShownPhoto& photo)
     return GetCurrentDir() + "\\" + PhotoPath(photo.Year, photo.Month, photo.Photo);
 }
 
-// BD_SauvePhoto as designed. Its design folder is the Windows desktop: here
-// the user's.
-TFileDialogRequest SauvePhotoDialog()
+// The save-copy dialog as designed. Its design folder is the Windows
+// desktop: here the user's.
+TFileDialogRequest BD_SauvePhoto()
 {
     TFileDialogRequest dialog;
     dialog.Title = QStringLiteral("Copie de la Photo");
@@ -59,8 +59,9 @@ TFileDialogRequest SauvePhotoDialog()
     return dialog;
 }
 
-// BD_imprime as designed.
-constexpr TPrintDialogOptions ImprimeDialog{true, true, true};
+// The print dialog as designed: print to file shown but disabled, and a
+// warning when no printer is installed.
+constexpr TPrintDialogOptions BD_imprime{true, true, true};
 
 // The chosen file as the album's paths spell it, or nothing when they
 // cannot: a '\' would be read as a folder delimiter, and a character
@@ -78,7 +79,7 @@ AnsiString ChosenFile(const QString& fileName)
 void TF_princ::EnregistrersousClick()
 {
     const TShownPhoto photo = ShownPhoto();
-    TFileDialogRequest dialog = SauvePhotoDialog();
+    TFileDialogRequest dialog = BD_SauvePhoto();
     dialog.FileName = FromAnsi(photo.Year + " " + photo.Month + " " + photo.Photo);
     // A SaveDir of another type counts as absent.
     if (Registre->ValueExists("SaveDir")) {
@@ -146,7 +147,7 @@ void TF_princ::Imprimer1Click()
         return;
     TPrinter& printer = Printer();
     printer.SetOrientation(PrintsInPortrait(picture->GetWidth(), picture->GetHeight()) ? poPortrait : poLandscape);
-    if (!Dialogs().PrintDialog(printer, ImprimeDialog))
+    if (!Dialogs().PrintDialog(printer, BD_imprime))
         return;
     std::unique_ptr<TBitmap> work;
     std::unique_ptr<TBitmap> target;

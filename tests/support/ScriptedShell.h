@@ -17,9 +17,10 @@ public:
     QStringList Opened;
     QStringList Mailed;
     bool Result = true;
-    // What the mail hand-over answers; it runs when it is asked, so that a
-    // test can look at the attachment as the mail program would.
+    // What the mail hand-over answers.
     int MailResult = seStarted;
+    // Runs during the hand-over, so that a test can look at the attachment
+    // as the mail program would.
     std::function<void(const QString& fileName)> OnMail;
 
 private:
