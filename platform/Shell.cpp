@@ -4,6 +4,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -24,24 +27,18 @@ public:
         const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
         if (program.isEmpty())
             return seNoMailProgram;
-        // Not owned: a mail program that xdg-email had to start keeps it
-        // running after the wait, and must not be killed with it.
-        auto* process = new QProcess;
+        auto process = std::make_unique<QProcess>();
         process->setProgram(program);
         process->setArguments({QStringLiteral("--attach"), fileName});
         process->setProcessChannelMode(QProcess::ForwardedChannels);
         process->setStandardInputFile(QProcess::nullDevice());
-        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
         process->start();
-        if (!process->waitForStarted()) {
-            delete process;
+        if (!process->waitForStarted())
             return seAccessDenied;
-        }
-        if (!process->waitForFinished(MailWaitMs))
-            return seStarted;
-        const int result = MailResult(*process);
-        delete process;
-        return result;
+        if (process->waitForFinished(MailWaitMs))
+            return MailResult(*process);
+        KeepRunning(std::move(process));
+        return seStarted;
     }
 
 private:
@@ -49,6 +46,24 @@ private:
     // stays with a mail program it had to start until that one ends: still
     // running after the wait counts as started.
     static constexpr int MailWaitMs = 3000;
+
+    // A hand-over still running goes on: a mail program that xdg-email had
+    // to start stays its child until it ends. Its process is released when
+    // it ends; one still running when the program ends is stopped then (the
+    // mail program it started goes on).
+    void KeepRunning(std::unique_ptr<QProcess> process)
+    {
+        QProcess* running = process.get();
+        QObject::connect(running, &QProcess::finished, running, [this, running] {
+            const auto it = std::find_if(Running_.begin(), Running_.end(),
+                                         [running](const auto& p) { return p.get() == running; });
+            if (it != Running_.end()) {
+                it->release()->deleteLater();
+                Running_.erase(it);
+            }
+        });
+        Running_.push_back(std::move(process));
+    }
 
     // xdg-email's exit status: 2 a file is missing, 3 no mail program.
     static int MailResult(const QProcess& process)
@@ -62,6 +77,8 @@ private:
         default: return seMailFailed;
         }
     }
+
+    std::vector<std::unique_ptr<QProcess>> Running_;
 };
 
 TShell* Current = nullptr;
