@@ -4,7 +4,6 @@
 #include "app/ui/Startup.h"
 #include "imaging/IJpeg.h"
 #include "platform/Application.h"
-#include "platform/ui/QtClipboard.h"
 #include "platform/ui/QtDialogs.h"
 #include "platform/ui/QtPrinter.h"
 #include "platform/ui/UiApplication.h"
@@ -19,8 +18,6 @@ int main(int argc, char** argv)
     SetDialogs(&dialogs);
     TQtPrinter printer;
     SetPrinter(&printer);
-    TQtClipboard clipboard;
-    SetClipboard(&clipboard);
     if (!CreateForms())
         return 1;
     const int result = application.exec();

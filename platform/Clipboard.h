@@ -1,6 +1,6 @@
 #pragma once
-// The clipboard, replaceable like the dialogs: the program installs the
-// system's, tests may script one.
+// The clipboard, replaceable like the shell: the desktop's unless another
+// is installed.
 
 #include <QImage>
 
@@ -12,5 +12,8 @@ public:
 };
 
 TClipboard& Clipboard();
-// Installs the clipboard used from now on; the caller keeps it alive.
+// Installs the clipboard used from now on (none: the desktop's); the
+// caller keeps it alive.
 void SetClipboard(TClipboard* clipboard);
+// The desktop's clipboard.
+TClipboard& SystemClipboard();

@@ -40,7 +40,6 @@ struct TFileDialogRequest {
     std::function<void(const QString& folder)> OnFolderChange;
 };
 
-
 // The print dialog's options: the print-to-file check box shown, shown
 // but disabled, and a warning instead of the dialog when no printer is
 // installed.

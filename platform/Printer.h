@@ -2,7 +2,7 @@
 // The printer object: one job at a time, its page measured in printer
 // pixels (the printable area), drawn from its top-left corner. Replaceable
 // like the dialogs: the program installs the system's printer, tests a
-// scripted one.
+// scripted one or the system's writing a PDF file.
 
 #include <QString>
 
@@ -32,6 +32,8 @@ public:
     virtual bool Printing() const = 0;
 };
 
+// The installed printer; before one is installed, or after null, one on
+// which no job can start.
 TPrinter& Printer();
 // Installs the printer used from now on; the caller keeps it alive.
 void SetPrinter(TPrinter* printer);

@@ -13,7 +13,6 @@
 #include "platform/Files.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/QtClipboard.h"
 #include "platform/ui/QtPrinter.h"
 
 #include <QAction>
@@ -493,10 +492,7 @@ TEST_P(CopyPicture, TheClipboardHoldsTheViewsPicture)
     StartOnPhoto(1600, 1200, 0x3060C0);
     if (highQuality)
         F_princ->HauteQualite->trigger();
-    TQtClipboard clipboard;
-    SetClipboard(&clipboard);
     F_princ->Copier1->trigger();
-    SetClipboard(nullptr);
 
     QImage expected;
     if (highQuality) {

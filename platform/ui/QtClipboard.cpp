@@ -1,9 +1,0 @@
-#include "platform/ui/QtClipboard.h"
-
-#include <QClipboard>
-#include <QGuiApplication>
-
-void TQtClipboard::SetImage(const QImage& image)
-{
-    QGuiApplication::clipboard()->setImage(image);
-}
