@@ -5,6 +5,7 @@
 #include "imaging/IJpeg.h"
 #include "platform/Application.h"
 #include "platform/ui/QtDialogs.h"
+#include "platform/ui/QtPrinter.h"
 #include "platform/ui/UiApplication.h"
 
 int main(int argc, char** argv)
@@ -15,6 +16,8 @@ int main(int argc, char** argv)
     application.setQuitOnLastWindowClosed(false);
     TQtDialogs dialogs;
     SetDialogs(&dialogs);
+    TQtPrinter printer;
+    SetPrinter(&printer);
     if (!CreateForms())
         return 1;
     const int result = application.exec();

@@ -1,5 +1,8 @@
 #include "platform/Dialogs.h"
 
+#include "platform/Files.h"
+
+#include <QFileInfo>
 #include <cstdio>
 
 namespace {
@@ -29,6 +32,11 @@ public:
     bool OpenPicture(TFileDialogRequest& request) override
     {
         Write("open", request.Title);
+        return false;
+    }
+    bool PrintDialog(TPrinter&, const TPrintDialogOptions&) override
+    {
+        Write("print", QString());
         return false;
     }
 
@@ -62,4 +70,20 @@ TDialogs& Dialogs()
 void SetDialogs(TDialogs* dialogs)
 {
     Current = dialogs ? dialogs : &Fallback;
+}
+
+bool ConfirmChosenFile(const TFileDialogRequest& request, const QString& fileName, TDialogs& boxes)
+{
+    const AnsiString name = ToAnsi(fileName);
+    if (!FileExists(name))
+        return true;
+    const QString shown = QFileInfo(fileName).fileName();
+    if (request.NoReadOnlyReturn && FileIsReadOnly(name)) {
+        boxes.MessageDlg(QString::fromUtf8("%1\rCe fichier est en lecture seule.\rUtilisez un autre nom.").arg(shown),
+                         mtWarning, mbOK);
+        return false;
+    }
+    return !request.OverwritePrompt ||
+           boxes.MessageDlg(QString::fromUtf8("%1 existe déjà.\rVoulez-vous le remplacer ?").arg(shown),
+                            mtWarning, mbYes | mbNo) == mrYes;
 }

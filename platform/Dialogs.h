@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+class TPrinter;
+
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 
 enum TMsgDlgBtn : unsigned {
@@ -24,11 +26,30 @@ enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrYes = 6, 
 struct TFileDialogRequest {
     QString Title;
     QString InitialDir;
+    // Pairs of a shown text and its masks: "Image JPEG (*.jpg)|*.jpg|Tous
+    // le fichiers (*.*)|*.*", masks separated by ';'; "*.*" is any name.
     QString Filter;
+    // Appended, after a dot, to a chosen name without extension.
     QString DefaultExt;
     QString FileName;
+    // Ask before a chosen file that exists is replaced.
+    bool OverwritePrompt = false;
+    // Refuse a chosen file that exists and may not be written; the dialog
+    // stays open.
+    bool NoReadOnlyReturn = false;
     std::function<void(const QString& folder)> OnFolderChange;
 };
+
+// The print dialog's options: the print-to-file check box shown, shown
+// but disabled, and a warning instead of the dialog when no printer is
+// installed.
+struct TPrintDialogOptions {
+    bool PrintToFile = false;
+    bool DisablePrintToFile = false;
+    bool Warning = false;
+};
+
+inline constexpr const char* NoPrinterMessage = "Aucune imprimante n'est installée.";
 
 class TDialogs {
 public:
@@ -44,7 +65,16 @@ public:
     // True when the user chose a file; its name is then in the request.
     virtual bool SavePicture(TFileDialogRequest& request) = 0;
     virtual bool OpenPicture(TFileDialogRequest& request) = 0;
+    // Lets the user choose the printer and its settings for the next job;
+    // false when the user cancels or no printer can be chosen.
+    virtual bool PrintDialog(TPrinter& printer, const TPrintDialogOptions& options) = 0;
 };
+
+// The file dialogs' own checks of a chosen file, with the boxes of
+// `boxes`: a read-only file is refused (NoReadOnlyReturn), an existing one
+// replaced only when the user says yes (OverwritePrompt). False when the
+// dialog must stay open.
+bool ConfirmChosenFile(const TFileDialogRequest& request, const QString& fileName, TDialogs& boxes);
 
 // The answer of a box with these buttons that the user closed.
 TModalResult ClosedBoxAnswer(unsigned buttons);

@@ -32,5 +32,6 @@ PELLIMAR_EXCEPTION(EMathError, Exception);
 PELLIMAR_EXCEPTION(EZeroDivide, EMathError);
 PELLIMAR_EXCEPTION(EInvalidOp, EMathError);
 PELLIMAR_EXCEPTION(EListError, Exception);
+PELLIMAR_EXCEPTION(EPrinter, Exception);
 
 #undef PELLIMAR_EXCEPTION

@@ -5,13 +5,23 @@
 
 #include <QString>
 
+// Results of a hand-over, numbered as the Windows shell numbers them: above
+// 32 the program started; anything else is an error.
+enum : int {
+    seNoMailProgram = 2,   // no mail program could be started
+    seAttachmentMissing = 3,
+    seAccessDenied = 5,    // the mail program could not be run
+    seMailFailed = 31,     // it ran and could not make the message
+    seStarted = 33,
+};
+
 class TShell {
 public:
     virtual ~TShell() = default;
     // Opens a folder, a web address or a mail link ("Open", normal window).
     virtual bool Open(const QString& target) = 0;
-    // Starts a new mail with the file attached.
-    virtual bool MailWithAttachment(const QString& fileName) = 0;
+    // Starts a new mail with the file attached; one of the results above.
+    virtual int MailWithAttachment(const QString& fileName) = 0;
 };
 
 TShell& Shell();

@@ -171,6 +171,11 @@ void TF_princ::CreateMenu()
     handler(Informations, &TF_princ::InformationsClick);
     handler(Apropos1, &TF_princ::Apropos1Click);
     handler(Trieur, &TF_princ::TrieurClick);
+    handler(Enregistrersous, &TF_princ::EnregistrersousClick);
+    handler(EmailOutlook1, &TF_princ::EmailOutlook1Click);
+    handler(MenuItemExploreurWindows, &TF_princ::MenuItemExploreurWindowsClick);
+    handler(Imprimer1, &TF_princ::Imprimer1Click);
+    handler(Copier1, &TF_princ::Copier1Click);
 }
 
 void TF_princ::FormCreate()

@@ -48,6 +48,13 @@ public:
     void Quitter1Click();
     void Apropos1Click();
     void TrieurClick();
+    // The commands on the shown photo (U_princCommandes.cpp).
+    void EnregistrersousClick();
+    void OnFolderChange(const QString& folder);  // BD_SauvePhoto's folder change
+    void EmailOutlook1Click();
+    void MenuItemExploreurWindowsClick();
+    void Imprimer1Click();
+    void Copier1Click();
     void OnKeyDown(int key, bool keypad);
     void OnMouseWheelDown();
     void OnMouseWheelUp();

@@ -2,7 +2,19 @@
 
 #include <QApplication>
 
+namespace {
+std::function<void()> Sound;
+}
+
 void Beep()
 {
-    QApplication::beep();
+    if (Sound)
+        Sound();
+    else
+        QApplication::beep();
+}
+
+void SetBeep(std::function<void()> beep)
+{
+    Sound = std::move(beep);
 }

@@ -5,6 +5,7 @@
 #include "platform/Application.h"
 
 #include <QObject>
+#include <functional>
 #include <utility>
 
 // Connects a signal to a handler that runs guarded.
@@ -16,4 +17,8 @@ QMetaObject::Connection Connect(Sender* sender, Signal signal, QObject* context,
     });
 }
 
+// The system's default beep.
 void Beep();
+// Replaces what Beep does, so that a test can hear it; an empty function
+// brings the system's beep back.
+void SetBeep(std::function<void()> beep);

@@ -1,12 +1,17 @@
 #include "platform/ui/QtDialogs.h"
 
 #include "platform/Application.h"
+#include "platform/Exceptions.h"
+#include "platform/ui/QtPrintDialog.h"
+#include "platform/ui/QtPrinter.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPrinterInfo>
 #include <QPushButton>
 
 namespace {
@@ -88,19 +93,81 @@ bool TQtDialogs::InputQuery(const QString& caption, const QString& prompt, QStri
     return ok;
 }
 
+namespace {
+
+// The class library's filter ("text|masks|text|masks") in Qt's form. Qt
+// shows only the text (its masks hidden), and its "*" is Windows' "*.*".
+QStringList NameFilters(const QString& filter)
+{
+    const QStringList parts = filter.split(QChar('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList masks = parts[i + 1].split(QChar(';'), Qt::SkipEmptyParts);
+        for (QString& mask : masks)
+            if (mask.trimmed() == QStringLiteral("*.*"))
+                mask = QStringLiteral("*");
+        filters << parts[i] + QStringLiteral(" (") + masks.join(QChar(' ')) + QChar(')');
+    }
+    return filters;
+}
+
+// A file dialog that makes the class library's checks of the chosen file
+// before it closes.
+class TFileDialog : public QFileDialog {
+public:
+    TFileDialog(const TFileDialogRequest& request, TDialogs& boxes)
+        : QFileDialog(QApplication::activeWindow(), request.Title, request.InitialDir), Request_(request),
+          Boxes_(boxes)
+    {
+    }
+
+protected:
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (acceptMode() == AcceptSave && !files.isEmpty() && !ConfirmChosenFile(Request_, files.constFirst(), Boxes_))
+            return;
+        QFileDialog::accept();
+    }
+
+private:
+    const TFileDialogRequest& Request_;
+    TDialogs& Boxes_;
+};
+
+// Every folder the dialog comes to shows in its file model, also one typed
+// into the name box, which Qt does not report as entered.
+void ReportFolderChanges(QFileDialog& dialog, const std::function<void(const QString&)>& report)
+{
+    if (auto* model = dialog.findChild<QFileSystemModel*>(QStringLiteral("qt_filesystem_model")))
+        QObject::connect(model, &QFileSystemModel::rootPathChanged, &dialog, report);
+    else
+        QObject::connect(&dialog, &QFileDialog::directoryEntered, report);
+}
+
+}  // namespace
+
 bool TQtDialogs::FileDialog(TFileDialogRequest& request, bool save)
 {
     // Browsing elsewhere never moves the album root.
     const QString root = QDir::currentPath();
-    QFileDialog dialog(QApplication::activeWindow(), request.Title, request.InitialDir, request.Filter);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    TFileDialog dialog(request, *this);
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite |
+                      QFileDialog::HideNameFilterDetails);
+    dialog.setSizeGripEnabled(true);
+    dialog.setNameFilters(NameFilters(request.Filter));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Dans :"));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Nom du fichier :"));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Type :"));
+    dialog.setLabelText(QFileDialog::Accept, save ? QStringLiteral("&Enregistrer") : QStringLiteral("&Ouvrir"));
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Annuler"));
     dialog.setDefaultSuffix(request.DefaultExt);
     if (!request.FileName.isEmpty())
         dialog.selectFile(request.FileName);
     if (request.OnFolderChange)
-        QObject::connect(&dialog, &QFileDialog::directoryEntered, request.OnFolderChange);
+        ReportFolderChanges(dialog, request.OnFolderChange);
     const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
     if (accepted)
         request.FileName = dialog.selectedFiles().constFirst();
@@ -116,4 +183,17 @@ bool TQtDialogs::SavePicture(TFileDialogRequest& request)
 bool TQtDialogs::OpenPicture(TFileDialogRequest& request)
 {
     return FileDialog(request, false);
+}
+
+bool TQtDialogs::PrintDialog(TPrinter& printer, const TPrintDialogOptions& options)
+{
+    auto* qtPrinter = dynamic_cast<TQtPrinter*>(&printer);
+    if (!qtPrinter)
+        throw EInvalidOperation("The print dialog needs the system's printer");
+    if (options.Warning && QPrinterInfo::availablePrinterNames().isEmpty()) {
+        RunBox(QMessageBox::Warning, QString::fromUtf8(NoPrinterMessage), mbOK);
+        return false;
+    }
+    TQtPrintDialog dialog(&qtPrinter->Device(), options, QApplication::activeWindow());
+    return dialog.exec() == QDialog::Accepted;
 }

@@ -13,6 +13,8 @@ public:
     bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
     bool SavePicture(TFileDialogRequest& request) override;
     bool OpenPicture(TFileDialogRequest& request) override;
+    // Needs the system's printer (TQtPrinter).
+    bool PrintDialog(TPrinter& printer, const TPrintDialogOptions& options) override;
 
 private:
     bool FileDialog(TFileDialogRequest& request, bool save);

@@ -1,5 +1,7 @@
 #include "ScriptedDialogs.h"
 
+#include <QFileInfo>
+
 ScriptedDialogs::ScriptedDialogs() : Previous_(&Dialogs())
 {
     SetDialogs(this);
@@ -10,14 +12,22 @@ ScriptedDialogs::~ScriptedDialogs()
     SetDialogs(Previous_);
 }
 
+void ScriptedDialogs::Ask(const QString& kind, const QString& text, unsigned buttons,
+                          const TFileDialogRequest& request)
+{
+    Log.push_back({kind, text, buttons, request});
+    if (OnAsked)
+        OnAsked(Log.back());
+}
+
 void ScriptedDialogs::ShowMessage(const QString& text)
 {
-    Log.push_back({QStringLiteral("message"), text, mbOK});
+    Ask(QStringLiteral("message"), text, mbOK);
 }
 
 TModalResult ScriptedDialogs::MessageDlg(const QString& text, TMsgDlgType, unsigned buttons)
 {
-    Log.push_back({QStringLiteral("confirm"), text, buttons});
+    Ask(QStringLiteral("confirm"), text, buttons);
     if (!Answers.empty()) {
         const TModalResult answer = Answers.front();
         Answers.pop_front();
@@ -28,12 +38,12 @@ TModalResult ScriptedDialogs::MessageDlg(const QString& text, TMsgDlgType, unsig
 
 void ScriptedDialogs::ShowException(const QString& text)
 {
-    Log.push_back({QStringLiteral("error"), text, mbOK});
+    Ask(QStringLiteral("error"), text, mbOK);
 }
 
 bool ScriptedDialogs::InputQuery(const QString&, const QString& prompt, QString& value)
 {
-    Log.push_back({QStringLiteral("input"), prompt, 0});
+    Ask(QStringLiteral("input"), prompt, 0);
     if (TextAnswers.empty())
         return false;
     const TextAnswer answer = TextAnswers.front();
@@ -45,16 +55,24 @@ bool ScriptedDialogs::InputQuery(const QString&, const QString& prompt, QString&
 
 bool ScriptedDialogs::FileDialog(const QString& kind, TFileDialogRequest& request)
 {
-    Log.push_back({kind, request.Title, 0});
-    if (TextAnswers.empty())
-        return false;
-    const TextAnswer answer = TextAnswers.front();
-    TextAnswers.pop_front();
-    if (!answer.BrowseFolder.isEmpty() && request.OnFolderChange)
-        request.OnFolderChange(answer.BrowseFolder);
-    if (answer.Accept)
-        request.FileName = answer.Value;
-    return answer.Accept;
+    Ask(kind, request.Title, 0, request);
+    while (!TextAnswers.empty()) {
+        const TextAnswer answer = TextAnswers.front();
+        TextAnswers.pop_front();
+        if (!answer.BrowseFolder.isEmpty() && request.OnFolderChange)
+            request.OnFolderChange(answer.BrowseFolder);
+        if (!answer.Accept)
+            return false;
+        QString chosen = answer.Value;
+        // Qt's rule: the default extension follows a name without a dot.
+        if (!request.DefaultExt.isEmpty() && !QFileInfo(chosen).fileName().contains(QChar('.')))
+            chosen += QChar('.') + request.DefaultExt;
+        if (kind == QStringLiteral("open") || ConfirmChosenFile(request, chosen, *this)) {
+            request.FileName = chosen;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool ScriptedDialogs::SavePicture(TFileDialogRequest& request)
@@ -65,4 +83,15 @@ bool ScriptedDialogs::SavePicture(TFileDialogRequest& request)
 bool ScriptedDialogs::OpenPicture(TFileDialogRequest& request)
 {
     return FileDialog(QStringLiteral("open"), request);
+}
+
+bool ScriptedDialogs::PrintDialog(TPrinter&, const TPrintDialogOptions& options)
+{
+    PrintOptions = options;
+    Ask(QStringLiteral("print"), QString(), 0);
+    if (PrintAnswers.empty())
+        return false;
+    const bool answer = PrintAnswers.front();
+    PrintAnswers.pop_front();
+    return answer;
 }

@@ -13,9 +13,10 @@ public:
     ~ScriptedDialogs() override;
 
     struct Asked {
-        QString Kind;  // "message", "confirm", "error", "input", "save", "open"
+        QString Kind;  // "message", "confirm", "error", "input", "save", "open", "print"
         QString Text;
         unsigned Buttons = 0;
+        TFileDialogRequest Request;  // what a file dialog was given
     };
 
     void ShowMessage(const QString& text) override;
@@ -24,20 +25,30 @@ public:
     bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
     bool SavePicture(TFileDialogRequest& request) override;
     bool OpenPicture(TFileDialogRequest& request) override;
+    bool PrintDialog(TPrinter& printer, const TPrintDialogOptions& options) override;
 
     // Answers to the next confirmation boxes; without one a box answers
     // as if closed.
     std::deque<TModalResult> Answers;
-    // Answers to the next input and file dialogs: a text, or cancel.
+    // Answers to the next input and file dialogs: a text, or cancel. A file
+    // dialog completes and checks a chosen name as the real one does, and
+    // takes the next answer while it stays open.
     struct TextAnswer {
         bool Accept = true;
         QString Value;
         QString BrowseFolder;  // reported through the folder-change event
     };
     std::deque<TextAnswer> TextAnswers;
+    // Answers to the next print dialogs; without one the dialog is closed.
+    std::deque<bool> PrintAnswers;
+    TPrintDialogOptions PrintOptions;  // what the last print dialog was given
     std::vector<Asked> Log;
+    // Runs while each box or dialog is up, once it is in the log.
+    std::function<void(const Asked&)> OnAsked;
 
 private:
     bool FileDialog(const QString& kind, TFileDialogRequest& request);
+    void Ask(const QString& kind, const QString& text, unsigned buttons,
+             const TFileDialogRequest& request = {});
     TDialogs* Previous_;
 };

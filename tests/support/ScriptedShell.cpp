@@ -16,8 +16,10 @@ bool ScriptedShell::Open(const QString& target)
     return Result;
 }
 
-bool ScriptedShell::MailWithAttachment(const QString& fileName)
+int ScriptedShell::MailWithAttachment(const QString& fileName)
 {
     Mailed << fileName;
-    return Result;
+    if (OnMail)
+        OnMail(fileName);
+    return MailResult;
 }

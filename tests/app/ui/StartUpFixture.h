@@ -2,6 +2,7 @@
 // Runs the program's start-up on real (offscreen) windows in a temporary
 // album with a temporary settings folder.
 
+#include "QStringPrint.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedShell.h"
 #include "TempDir.h"
@@ -12,13 +13,6 @@
 #include <QString>
 #include <gtest/gtest.h>
 #include <optional>
-#include <ostream>
-
-// Readable values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 class StartUpFixture : public ::testing::Test {
 protected:

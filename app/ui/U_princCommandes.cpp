@@ -1,0 +1,191 @@
+// The main window's commands on the shown photo: save a copy with its
+// comment, hand it to the mail program, open the program's folder, print
+// it, copy it to the clipboard.
+
+#include "app/ui/U_princ.h"
+
+#include "app/PrintLayout.h"
+#include "app/ui/U_info.h"
+#include "imaging/IJpeg.h"
+#include "imaging/U_resample.h"
+#include "platform/Album.h"
+#include "platform/Application.h"
+#include "platform/Clipboard.h"
+#include "platform/Dialogs.h"
+#include "platform/Exceptions.h"
+#include "platform/Files.h"
+#include "platform/Printer.h"
+#include "platform/Registry.h"
+#include "platform/Shell.h"
+#include "platform/TempFolder.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Image.h"
+
+#include <QComboBox>
+#include <QStandardPaths>
+
+namespace {
+
+// The photo selected in the navigator, as its lists show it.
+struct TShownPhoto {
+    AnsiString Year;
+    AnsiString Month;
+    AnsiString Photo;
+};
+
+TShownPhoto ShownPhoto()
+{
+    return {ToAnsi(F_info->Comb_annee->currentText()), ToAnsi(F_info->Comb_mois->currentText()),
+            ToAnsi(F_info->Comb_photo->currentText())};
+}
+
+// root\year\month\photo, to which ".jpg" or ".txt" is appended.
+AnsiString InAlbum(const TShownPhoto& photo)
+{
+    return GetCurrentDir() + "\\" + PhotoPath(photo.Year, photo.Month, photo.Photo);
+}
+
+// The save-copy dialog as designed. Its design folder is the Windows
+// desktop: here the user's.
+TFileDialogRequest BD_SauvePhoto()
+{
+    TFileDialogRequest dialog;
+    dialog.Title = QStringLiteral("Copie de la Photo");
+    dialog.DefaultExt = QStringLiteral("jpg");
+    dialog.Filter = QStringLiteral("Image JPEG (*.jpg)|*.jpg|Tous le fichiers (*.*)|*.*");
+    dialog.InitialDir = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    dialog.OverwritePrompt = true;
+    dialog.NoReadOnlyReturn = true;
+    return dialog;
+}
+
+// The print dialog as designed: print to file shown but disabled, and a
+// warning when no printer is installed.
+constexpr TPrintDialogOptions BD_imprime{true, true, true};
+
+// The chosen file as the album's paths spell it, or nothing when they
+// cannot: a '\' would be read as a folder delimiter, and a character
+// outside the code page would name another file.
+AnsiString ChosenFile(const QString& fileName)
+{
+    const AnsiString name = ToAnsi(fileName);
+    if (fileName.contains(QChar('\\')) || FromAnsi(name) != fileName)
+        return {};
+    return name;
+}
+
+}  // namespace
+
+void TF_princ::EnregistrersousClick()
+{
+    const TShownPhoto photo = ShownPhoto();
+    TFileDialogRequest dialog = BD_SauvePhoto();
+    dialog.FileName = FromAnsi(photo.Year + " " + photo.Month + " " + photo.Photo);
+    // A SaveDir of another type counts as absent.
+    if (Registre->ValueExists("SaveDir")) {
+        try {
+            dialog.InitialDir = FromAnsi(Registre->ReadString("SaveDir"));
+        } catch (const ERegistryException&) {
+        }
+    }
+    dialog.OnFolderChange = [this](const QString& folder) { Guard([&] { OnFolderChange(folder); }); };
+    if (!Dialogs().SavePicture(dialog))
+        return;
+    // Copies that fail are not reported.
+    const AnsiString target = ChosenFile(dialog.FileName);
+    if (target.empty())
+        return;
+    const AnsiString source = InAlbum(photo);
+    CopyFile(source + ".jpg", target);
+    // A chosen ".txt" name keeps the photo: the comment never replaces it.
+    const AnsiString comment = ChangeFileExt(target, ".txt");
+    if (FileExists(source + ".txt") && !SameText(comment, target))
+        CopyFile(source + ".txt", comment);
+}
+
+void TF_princ::OnFolderChange(const QString& folder)
+{
+    try {
+        Registre->WriteString("SaveDir", ToAnsi(folder));
+    } catch (const ERegistryException&) {
+        Dialogs().ShowMessage(QString::fromUtf8("Erreur d'écriture dans la base de registre de windows"));
+    }
+}
+
+void TF_princ::EmailOutlook1Click()
+{
+    const TShownPhoto photo = ShownPhoto();
+    // A folder of our own, never a predictable name in a shared one.
+    const TTempFolder folder;
+    const AnsiString copy = folder.Path() + "/" + photo.Year + "_" + photo.Month + "_" + photo.Photo + ".jpg";
+    int result = seAttachmentMissing;
+    if (folder.Created()) {
+        CopyFile(InAlbum(photo) + ".jpg", copy);
+        result = Shell().MailWithAttachment(QString::fromStdString(NativePath(copy)));
+    }
+    ProcessMessages();
+    if (result == seNoMailProgram)
+        Dialogs().ShowMessage(QString::fromUtf8("Microsoft Outlook n'a pas été trouvé"));
+    else if (result <= 32)
+        Dialogs().ShowMessage(QString::fromUtf8("L'erreur %1 est survenue lors de l'appel à Microsoft Outlook").arg(result));
+    else
+        Dialogs().ShowMessage(QString::fromUtf8("Envoi de l'image par e-mail avec Microsoft Outlook\r"
+                                                "Cliquez lorsque l'opération est terminée"));
+    if (folder.Created())
+        DeleteFile(copy);
+}
+
+void TF_princ::MenuItemExploreurWindowsClick()
+{
+    Shell().Open(FromAnsi(ProgramFolder()));
+}
+
+void TF_princ::Imprimer1Click()
+{
+    TGraphic* picture = I_Photo->Picture().Graphic();
+    if (!picture || picture->GetWidth() < 1 || picture->GetHeight() < 1)
+        return;
+    TPrinter& printer = Printer();
+    printer.SetOrientation(PrintsInPortrait(picture->GetWidth(), picture->GetHeight()) ? poPortrait : poLandscape);
+    if (!Dialogs().PrintDialog(printer, BD_imprime))
+        return;
+    std::unique_ptr<TBitmap> work;
+    std::unique_ptr<TBitmap> target;
+    try {
+        printer.SetTitle(QStringLiteral("Velorin - Pellimar"));
+        printer.BeginDoc();
+        const TViewSize size =
+            PrintedSize(printer.PageWidth(), printer.PageHeight(), picture->GetWidth(), picture->GetHeight());
+        work = std::make_unique<TBitmap>();
+        work->SetSizeForWriting(picture->GetWidth(), picture->GetHeight());
+        work->Canvas().Draw(0, 0, *picture);
+        target = std::make_unique<TBitmap>();
+        target->SetSizeForWriting(size.Width, size.Height);
+        ProcessMessages();
+        Resample(*work, *target);
+        work.reset();
+        printer.Draw(0, 0, *target);
+        target.reset();
+        printer.EndDoc();
+    } catch (...) {
+        // Silent: the beep below says it is over.
+        work.reset();
+        target.reset();
+        printer.Abort();
+    }
+    Beep();
+}
+
+void TF_princ::Copier1Click()
+{
+    TGraphic* picture = I_Photo->Picture().Graphic();
+    if (!picture)
+        return;
+    // The view decodes its photo when it first paints; a copy made before
+    // must not put undecoded pixels on the clipboard.
+    if (auto* jpeg = dynamic_cast<TIJpeg*>(picture); jpeg && !jpeg->Decoded())
+        jpeg->Decode();
+    QImage data;
+    picture->SaveToClipboardFormat(data);
+    Clipboard().SetImage(data);
+}
