@@ -1,9 +1,13 @@
 #include "imaging/IJL.h"
 
+#include "platform/Files.h"
+
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
@@ -110,7 +114,7 @@ bool DibMatches(const JPEG_CORE_PROPERTIES& p, long width, long height)
 
 struct FileSource {
     jpeg_source_mgr pub;
-    std::FILE* file;
+    int file;
     JOCTET* buffer;
     std::size_t chunk;
 };
@@ -121,10 +125,13 @@ void TermSource(j_decompress_ptr) {}
 boolean FillFromFile(j_decompress_ptr cinfo)
 {
     auto* src = reinterpret_cast<FileSource*>(cinfo->src);
-    std::size_t n = std::fread(src->buffer, 1, src->chunk, src->file);
+    ssize_t n;
+    do
+        n = ::read(src->file, src->buffer, src->chunk);
+    while (n < 0 && errno == EINTR);
+    if (n < 0)
+        Fail(reinterpret_cast<j_common_ptr>(cinfo), IJL_FILE_ERROR);
     if (n == 0) {
-        if (std::ferror(src->file))
-            Fail(reinterpret_cast<j_common_ptr>(cinfo), IJL_FILE_ERROR);
         // Premature end: a fake EOI lets libjpeg finish with what it has.
         WARNMS(cinfo, JWRN_JPEG_EOF);
         src->buffer[0] = 0xFF;
@@ -132,7 +139,7 @@ boolean FillFromFile(j_decompress_ptr cinfo)
         n = 2;
     }
     src->pub.next_input_byte = src->buffer;
-    src->pub.bytes_in_buffer = n;
+    src->pub.bytes_in_buffer = std::size_t(n);
     src->chunk = std::min(src->chunk * 2, kLargestChunk);
     return TRUE;
 }
@@ -151,11 +158,11 @@ void SkipInFile(j_decompress_ptr cinfo, long count)
     }
     count -= long(src->pub.bytes_in_buffer);
     src->pub.bytes_in_buffer = 0;
-    if (std::fseek(src->file, count, SEEK_CUR) != 0)
+    if (::lseek(src->file, count, SEEK_CUR) < 0)
         Fail(reinterpret_cast<j_common_ptr>(cinfo), IJL_FILE_ERROR);
 }
 
-void AttachFile(j_decompress_ptr cinfo, std::FILE* file)
+void AttachFile(j_decompress_ptr cinfo, int file)
 {
     const auto common = reinterpret_cast<j_common_ptr>(cinfo);
     auto* src = static_cast<FileSource*>((*cinfo->mem->alloc_small)(common, JPOOL_PERMANENT, sizeof(FileSource)));
@@ -176,7 +183,7 @@ void AttachFile(j_decompress_ptr cinfo, std::FILE* file)
 
 struct ReadJob {
     JPEG_CORE_PROPERTIES* props;
-    std::FILE* file;  // none: read JPGBytes
+    int file;  // -1: read JPGBytes
     int denominator;  // 1, 2, 4, 8; 0 for the header alone
 };
 
@@ -263,7 +270,7 @@ void ReadInkRows(j_decompress_ptr cinfo, const JPEG_CORE_PROPERTIES& p)
 
 void AttachReadSource(j_decompress_ptr cinfo, const ReadJob& job)
 {
-    if (job.file)
+    if (job.file >= 0)
         AttachFile(cinfo, job.file);
     else
         jpeg_mem_src(cinfo, job.props->JPGBytes, job.props->JPGSizeBytes);
@@ -304,22 +311,23 @@ int ReadGuarded(jpeg_decompress_struct& cinfo, ErrorManager& err, const ReadJob&
 
 int Read(JPEG_CORE_PROPERTIES& p, bool fromFile, int denominator)
 {
-    std::FILE* file = nullptr;
+    int file = -1;
     if (fromFile) {
         if (!p.JPGFile)
             return IJL_INVALID_ARGUMENT;
-        file = std::fopen(p.JPGFile, "rb");
-        if (!file)
+        // Only a regular file, opened without blocking: a pipe or a device
+        // named like a photo is a file error at once.
+        file = OpenRegularFile(p.JPGFile);
+        if (file < 0)
             return IJL_FILE_ERROR;
-        std::setvbuf(file, nullptr, _IONBF, 0);  // the source's chunks are the reads
     }
     jpeg_decompress_struct cinfo{};
     ErrorManager err{};
     cinfo.err = InitErrors(err);
     const int code = ReadGuarded(cinfo, err, {&p, file, denominator});
     jpeg_destroy_decompress(&cinfo);
-    if (file)
-        std::fclose(file);
+    if (file >= 0)
+        ::close(file);
     return code;
 }
 

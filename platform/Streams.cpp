@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 std::int64_t TStream::Size()
 {
@@ -27,17 +28,32 @@ void TStream::WriteBuffer(const void* buffer, std::int64_t count)
         throw EWriteError("Stream write error");
 }
 
+namespace {
+
+// Reading takes only a regular file, opened without blocking, so that a pipe
+// or a device under a file's name cannot hang the program.
+std::FILE* OpenForReading(const std::string& path)
+{
+    const int fd = OpenRegularFile(path);
+    if (fd < 0)
+        return nullptr;
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (!file)
+        ::close(fd);
+    return file;
+}
+
+}  // namespace
+
 TFileStream::TFileStream(const AnsiString& fileName, std::uint16_t mode) : FileName_(fileName)
 {
-    const char* how = "rb";
-    if (mode == fmCreate || (mode & 0xFF00) == fmCreate)
-        how = "w+b";
-    else if ((mode & 3) == fmOpenWrite || (mode & 3) == fmOpenReadWrite)
-        how = "r+b";
-    File_ = std::fopen(NativePath(fileName).c_str(), how);
+    const bool create = mode == fmCreate || (mode & 0xFF00) == fmCreate;
+    const bool write = (mode & 3) == fmOpenWrite || (mode & 3) == fmOpenReadWrite;
+    const std::string path = NativePath(fileName);
+    File_ = create ? std::fopen(path.c_str(), "w+b") : write ? std::fopen(path.c_str(), "r+b") : OpenForReading(path);
     if (!File_) {
         const std::string reason = std::strerror(errno);
-        if (how[0] == 'w')
+        if (create)
             throw EFCreateError("Cannot create file \"" + fileName + "\". " + reason);
         throw EFOpenError("Cannot open file \"" + fileName + "\". " + reason);
     }
