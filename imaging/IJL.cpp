@@ -1,13 +1,17 @@
 #include "imaging/IJL.h"
 
 #include "platform/Files.h"
+#include "platform/SafeFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
-#include <cerrno>
 #include <cstring>
+#include <new>
+#include <string_view>
 #include <unistd.h>
+#include <vector>
 
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
@@ -331,26 +335,82 @@ int Read(JPEG_CORE_PROPERTIES& p, bool fromFile, int denominator)
     return code;
 }
 
-// --- Buffer destination -----------------------------------------------------
+// --- Destination ------------------------------------------------------------
 
-void InitDestination(j_compress_ptr) {}
-void TermDestination(j_compress_ptr) {}
+// libjpeg writes into a staging buffer of ours, never into the caller's: it
+// stores a byte before it checks the room left, so it is only ever handed
+// room that exists. Full stagings and the last part go to the output: the
+// caller's buffer, up to its capacity and not a byte beyond, or a growing
+// block for a file, which is written only once the image is complete.
+constexpr std::size_t kStagingBytes = 64 * 1024;
 
-boolean BufferFull(j_compress_ptr cinfo)
+struct Output {
+    std::uint8_t* fixed;  // none: grow `bytes`
+    std::size_t capacity;
+    std::size_t used;
+    std::vector<std::uint8_t>* bytes;
+};
+
+struct StagedDestination {
+    jpeg_destination_mgr pub;
+    JOCTET* staging;
+    Output* output;
+};
+
+int Deliver(Output& out, const JOCTET* data, std::size_t size)
 {
-    Fail(reinterpret_cast<j_common_ptr>(cinfo), IJL_BUFFER_TOO_SMALL);
+    if (out.fixed) {
+        if (size > out.capacity - out.used)
+            return IJL_BUFFER_TOO_SMALL;
+        std::memcpy(out.fixed + out.used, data, size);
+    } else {
+        try {
+            out.bytes->insert(out.bytes->end(), data, data + size);
+        } catch (const std::bad_alloc&) {
+            return IJL_OUT_OF_MEMORY;
+        }
+    }
+    out.used += size;
+    return IJL_OK;
 }
 
-void AttachBuffer(j_compress_ptr cinfo, const JPEG_CORE_PROPERTIES& p)
+void DeliverStaged(j_compress_ptr cinfo, std::size_t size)
 {
-    auto* dest = static_cast<jpeg_destination_mgr*>((*cinfo->mem->alloc_small)(
-        reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, sizeof(jpeg_destination_mgr)));
-    dest->init_destination = InitDestination;
-    dest->empty_output_buffer = BufferFull;
-    dest->term_destination = TermDestination;
-    dest->next_output_byte = p.JPGBytes;
-    dest->free_in_buffer = p.JPGSizeBytes;
-    cinfo->dest = dest;
+    auto* dest = reinterpret_cast<StagedDestination*>(cinfo->dest);
+    if (const int code = Deliver(*dest->output, dest->staging, size))
+        Fail(reinterpret_cast<j_common_ptr>(cinfo), code);
+    dest->pub.next_output_byte = dest->staging;
+    dest->pub.free_in_buffer = kStagingBytes;
+}
+
+void StartStaging(j_compress_ptr cinfo)
+{
+    auto* dest = reinterpret_cast<StagedDestination*>(cinfo->dest);
+    dest->pub.next_output_byte = dest->staging;
+    dest->pub.free_in_buffer = kStagingBytes;
+}
+
+boolean StagingFull(j_compress_ptr cinfo)
+{
+    DeliverStaged(cinfo, kStagingBytes);
+    return TRUE;
+}
+
+void EndStaging(j_compress_ptr cinfo)
+{
+    DeliverStaged(cinfo, kStagingBytes - cinfo->dest->free_in_buffer);
+}
+
+void AttachOutput(j_compress_ptr cinfo, Output& output)
+{
+    const auto common = reinterpret_cast<j_common_ptr>(cinfo);
+    auto* dest = static_cast<StagedDestination*>((*cinfo->mem->alloc_small)(common, JPOOL_PERMANENT, sizeof(StagedDestination)));
+    dest->staging = static_cast<JOCTET*>((*cinfo->mem->alloc_small)(common, JPOOL_PERMANENT, kStagingBytes));
+    dest->output = &output;
+    dest->pub.init_destination = StartStaging;
+    dest->pub.empty_output_buffer = StagingFull;
+    dest->pub.term_destination = EndStaging;
+    cinfo->dest = &dest->pub;
 }
 
 // --- Writing ----------------------------------------------------------------
@@ -405,15 +465,12 @@ void WriteRows(j_compress_ptr cinfo, const JPEG_CORE_PROPERTIES& p)
     }
 }
 
-int WriteGuarded(jpeg_compress_struct& cinfo, ErrorManager& err, JPEG_CORE_PROPERTIES& p, std::FILE* file)
+int WriteGuarded(jpeg_compress_struct& cinfo, ErrorManager& err, const JPEG_CORE_PROPERTIES& p, Output& output)
 {
     if (setjmp(err.jump))
         return err.code;
     jpeg_create_compress(&cinfo);
-    if (file)
-        jpeg_stdio_dest(&cinfo, file);
-    else
-        AttachBuffer(&cinfo, p);
+    AttachOutput(&cinfo, output);
     cinfo.image_width = JDIMENSION(p.JPGWidth);
     cinfo.image_height = JDIMENSION(p.JPGHeight);
     cinfo.input_components = 3;
@@ -426,30 +483,30 @@ int WriteGuarded(jpeg_compress_struct& cinfo, ErrorManager& err, JPEG_CORE_PROPE
     WriteComment(&cinfo, p.jprops);
     WriteRows(&cinfo, p);
     jpeg_finish_compress(&cinfo);
-    if (!file)
-        p.JPGSizeBytes -= cinfo.dest->free_in_buffer;
     return IJL_OK;
 }
 
+// A file is replaced only by a complete image, through the one way files are
+// replaced: a failure at any point leaves the old file whole.
 int Write(JPEG_CORE_PROPERTIES& p, bool toFile)
 {
     if (const int invalid = CheckWrite(p, toFile))
         return invalid;
-    std::FILE* file = nullptr;
-    if (toFile && !(file = std::fopen(p.JPGFile, "wb")))
-        return IJL_FILE_ERROR;
+    std::vector<std::uint8_t> bytes;
+    Output output{toFile ? nullptr : p.JPGBytes, p.JPGSizeBytes, 0, &bytes};
     jpeg_compress_struct cinfo{};
     ErrorManager err{};
     cinfo.err = InitErrors(err);
-    int code = WriteGuarded(cinfo, err, p, file);
+    const int code = WriteGuarded(cinfo, err, p, output);
     jpeg_destroy_compress(&cinfo);
-    if (file) {
-        if (std::fclose(file) != 0 && code == IJL_OK)
-            code = IJL_FILE_ERROR;
-        if (code != IJL_OK)
-            std::remove(p.JPGFile);  // no half-written JPEG left behind
+    if (code != IJL_OK)
+        return code;
+    if (!toFile) {
+        p.JPGSizeBytes = output.used;
+        return IJL_OK;
     }
-    return code;
+    const std::string_view image(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return ReplaceFile(p.JPGFile, image) ? IJL_OK : IJL_FILE_ERROR;
 }
 
 struct ReadMode {

@@ -102,7 +102,8 @@ int ijlFree(JPEG_CORE_PROPERTIES* props);
 int ijlRead(JPEG_CORE_PROPERTIES* props, int mode);
 // Encodes the section (3-channel IJL_BGR or 1-channel IJL_G) into a
 // 3-channel IJL_YCBCR JPEG of JPGWidth x JPGHeight, which must be the
-// section's size.
+// section's size. A buffer write never touches a byte past JPGSizeBytes; a
+// file write replaces the file only with the complete image.
 int ijlWrite(JPEG_CORE_PROPERTIES* props, int mode);
 // English text of a result code.
 const char* ijlErrorStr(int code);
