@@ -146,6 +146,16 @@ std::unique_ptr<TBitmap> CopyOf(const TBitmap* bitmap)
     return copy;
 }
 
+// A failed decode may have written part of the pixels, or none of what was
+// there before (memory of an earlier photo): all of them go black.
+void Blank(TBitmap& bitmap)
+{
+    const int width = bitmap.GetWidth();
+    const int height = bitmap.GetHeight();
+    bitmap.SetSize(0, 0);
+    bitmap.SetSize(width, height);
+}
+
 bool Covers(const TRect& rect, const TGraphic& graphic)
 {
     return rect.Left == 0 && rect.Top == 0 && rect.Right == graphic.GetWidth() && rect.Bottom == graphic.GetHeight();
@@ -291,6 +301,8 @@ bool TIJpeg::ReadImage(JPEG_CORE_PROPERTIES& p, TBitmap* target)
     const int result = ijlRead(&p, ImageMode(FromFile_, Scale_));
     if (result >= 0)
         pixels.Modified = true;
+    if (result != IJL_OK)
+        Blank(pixels);
     if (result == IJL_OK && &pixels != Bitmap_.get()) {
         Bitmap_->Assign(&pixels);
         Changed();

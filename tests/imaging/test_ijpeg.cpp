@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -412,6 +413,56 @@ TEST(IJpegErrors, AMissingFileFailsAtTheDrawAndALoadWithoutDeferralFailsAtOnce)
     jpeg.LoadFromFile(dir / "good.jpg");
     EXPECT_TRUE(jpeg.Decoded());
     ExpectColour(Drawn(jpeg)->Canvas().Pixel(4, 3), kBlue);
+}
+
+// Whether every pixel of the image is black.
+bool AllBlack(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const std::uint8_t* row = image.constScanLine(y);
+        if (std::any_of(row, row + image.width() * 3, [](std::uint8_t b) { return b != 0; }))
+            return false;
+    }
+    return true;
+}
+
+TEST(IJpegErrors, AFailedDecodeLeavesBlackPixelsWhereverItDecodes)
+{
+    // The header reads, the decode fails once the pixels are claimed.
+    Source source(true, Libjpeg(64, 64, JCS_UNKNOWN, {10, 200}, {10, 200}));
+    const std::size_t bytes = std::size_t(DibAlignedRowBytes(64, 3)) * 64;
+    struct Case {
+        const char* Name;
+        bool Copy;
+        bool SameSizeTarget;
+    };
+    const Case cases[] = {
+        {"its own bitmap", false, false},
+        {"a copy of a pending load", true, false},
+        {"a target of the image's size", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TIJpeg loaded;
+        source.LoadInto(loaded);
+        TIJpeg copy;
+        copy.Assign(&loaded);
+        TIJpeg& jpeg = c.Copy ? copy : loaded;
+        TBitmap target;
+        target.SetSize(c.SameSizeTarget ? 64 : 4, c.SameSizeTarget ? 64 : 4);
+        target.Canvas().BrushColor = clWhite;
+        target.Canvas().FillRect(Rect(0, 0, target.GetWidth(), target.GetHeight()));
+        // Memory that held an earlier picture, free for the decode's pixels.
+        std::free(std::memset(std::malloc(bytes), 0xAB, bytes));
+        EXPECT_THROW(jpeg.Draw(target.Canvas(), Rect(0, 0, target.GetWidth(), target.GetHeight())), EReadError);
+        QImage pixels;
+        jpeg.SaveToClipboardFormat(pixels);
+        EXPECT_EQ(pixels.width(), 64);
+        EXPECT_TRUE(AllBlack(pixels));
+        if (c.SameSizeTarget) {
+            EXPECT_TRUE(AllBlack(target.Image()));
+        }
+    }
 }
 
 TEST(IJpegErrors, TruncatedImageDataStillDraws)
