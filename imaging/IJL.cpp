@@ -27,10 +27,6 @@
 namespace {
 
 constexpr std::uint32_t kInitTag = 0x494A4C31;
-// libjpeg's own working memory (whole-image coefficient buffers of
-// progressive JPEGs): past it a read fails instead of claiming gigabytes
-// for a header that lies about its size.
-constexpr long kMemoryLimit = 1L << 30;
 // More scans than any encoder writes; a crafted file with thousands of them
 // would otherwise cost minutes.
 constexpr int kMaxScans = 500;
@@ -213,6 +209,25 @@ void ReportHeader(j_decompress_ptr cinfo, JPEG_CORE_PROPERTIES& p)
         CopyComment(cinfo, p.jprops);
 }
 
+std::int64_t RoundedUp(JDIMENSION value, int multiple)
+{
+    return (std::int64_t(value) + multiple - 1) / multiple * multiple;
+}
+
+// What reading the image costs, as IJL_MAX_READ_BYTES counts it. Coefficient
+// buffers are whole MCUs, as libjpeg allocates them.
+std::int64_t ReadCost(j_decompress_ptr cinfo)
+{
+    std::int64_t bytes = std::int64_t(DibAlignedRowBytes(int(cinfo->image_width), 3)) * cinfo->image_height;
+    if (jpeg_has_multiple_scans(cinfo))
+        for (int c = 0; c < cinfo->num_components; ++c) {
+            const jpeg_component_info& comp = cinfo->comp_info[c];
+            bytes += RoundedUp(comp.width_in_blocks, comp.h_samp_factor) *
+                     RoundedUp(comp.height_in_blocks, comp.v_samp_factor) * DCTSIZE2 * std::int64_t(sizeof(JCOEF));
+        }
+    return bytes;
+}
+
 bool IsInk(J_COLOR_SPACE space)
 {
     return space == JCS_CMYK || space == JCS_YCCK;
@@ -293,13 +308,15 @@ int ReadGuarded(jpeg_decompress_struct& cinfo, ErrorManager& err, const ReadJob&
     if (setjmp(err.jump))
         return err.code;
     jpeg_create_decompress(&cinfo);
-    cinfo.mem->max_memory_to_use = kMemoryLimit;
+    cinfo.mem->max_memory_to_use = long(IJL_MAX_READ_BYTES);
     WatchScans(&cinfo);
     AttachReadSource(&cinfo, job);
     const JPEG_PROPERTIES& jprops = job.props->jprops;
     if (jprops.jpeg_comment && jprops.jpeg_comment_size > 0)
         jpeg_save_markers(&cinfo, JPEG_COM, jprops.jpeg_comment_size);
     jpeg_read_header(&cinfo, TRUE);
+    if (ReadCost(&cinfo) > IJL_MAX_READ_BYTES)
+        return IJL_INVALID_SIZE;
     ReportHeader(&cinfo, *job.props);
     if (job.denominator == 0)
         return IJL_OK;

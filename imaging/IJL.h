@@ -92,6 +92,17 @@ struct JPEG_CORE_PROPERTIES {
     JPEG_PROPERTIES jprops;
 };
 
+// The one bound on what a read may cost, the same for a header read and an
+// image read at every scale: the 24-bit pixels of the image at full size
+// (rows aligned to 4 bytes) plus libjpeg's whole-image coefficient buffers,
+// which progressive and other multi-scan files need at full size whatever
+// the scale (64 coefficients of 2 bytes for every block of every component).
+// The rest of libjpeg's working memory is a few rows of blocks. A JPEG over
+// the bound is IJL_INVALID_SIZE for every read, before any memory is claimed.
+// 512 MiB admit a baseline photo of about 170 megapixels, a progressive
+// 4:2:0 one of about 85.
+inline constexpr std::int64_t IJL_MAX_READ_BYTES = std::int64_t(512) << 20;
+
 // Sets the record's defaults (3-channel IJL_BGR pixels, 3-channel IJL_YCBCR
 // JPEG, quality 75); the caller fills the rest.
 int ijlInit(JPEG_CORE_PROPERTIES* props);

@@ -55,12 +55,6 @@ private:
     AnsiString& Comment_;
 };
 
-// Sizes come from JPEG headers, at most 65500 pixels a side.
-bool WithinBound(TScaledSize size)
-{
-    return std::int64_t(DibAlignedRowBytes(int(size.Width), 3)) * size.Height <= TIJpeg::MaxBitmapBytes;
-}
-
 int ImageMode(bool fromFile, int scale)
 {
     switch (scale) {
@@ -220,8 +214,8 @@ int TIJpeg::ReadParams(JPEG_CORE_PROPERTIES& p, std::string& path)
     return ijlRead(&p, FromFile_ ? IJL_JFILE_READPARAMS : IJL_JBUFF_READPARAMS);
 }
 
-// A header that cannot be read, or that claims more than the bound, leaves
-// the size as it was; the first decode reports it.
+// A header that cannot be read, or that claims more than the codec's bound,
+// leaves the size as it was; the first decode reports it.
 void TIJpeg::ReadHeader()
 {
     CodecRecord record;
@@ -233,7 +227,7 @@ void TIJpeg::ReadHeader()
     if (ReadParams(p, path) != IJL_OK)
         return;
     const TScaledSize size = ScaleDimensions(std::uint32_t(p.JPGWidth), std::uint32_t(p.JPGHeight), Scale_);
-    if (Bitmap_ && WithinBound(size))
+    if (Bitmap_)
         Resize(int(size.Width), int(size.Height), false);
 }
 
@@ -285,8 +279,6 @@ bool TIJpeg::ReadImage(JPEG_CORE_PROPERTIES& p, TBitmap* target)
     if (ReadParams(p, path) != IJL_OK)
         return false;
     const TScaledSize size = ScaleDimensions(std::uint32_t(p.JPGWidth), std::uint32_t(p.JPGHeight), Scale_);
-    if (!WithinBound(size))
-        return false;
     const int width = int(size.Width);
     const int height = int(size.Height);
     SetUpColour(p);
