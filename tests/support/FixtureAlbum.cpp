@@ -5,8 +5,8 @@
 #include <QDir>
 #include <cstdlib>
 
-std::string Libjpeg(int width, int height, J_COLOR_SPACE input, const Samples& top, const Samples& bottom,
-                    void (*adjust)(jpeg_compress_struct&), int quality)
+std::string LibjpegPixels(int width, int height, J_COLOR_SPACE input, int components, const Samples& pixels,
+                          void (*adjust)(jpeg_compress_struct&), int quality)
 {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr jerr;
@@ -17,19 +17,16 @@ std::string Libjpeg(int width, int height, J_COLOR_SPACE input, const Samples& t
     jpeg_mem_dest(&cinfo, &buffer, &size);
     cinfo.image_width = JDIMENSION(width);
     cinfo.image_height = JDIMENSION(height);
-    cinfo.input_components = int(top.size());
+    cinfo.input_components = components;
     cinfo.in_color_space = input;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
     if (adjust)
         adjust(cinfo);
     jpeg_start_compress(&cinfo, TRUE);
-    Samples row(std::size_t(width) * top.size());
+    const std::size_t stride = std::size_t(width) * std::size_t(components);
     while (cinfo.next_scanline < cinfo.image_height) {
-        const Samples& fill = int(cinfo.next_scanline) < height / 2 ? top : bottom;
-        for (std::size_t i = 0; i < row.size(); ++i)
-            row[i] = fill[i % fill.size()];
-        JSAMPROW rows[1] = {row.data()};
+        JSAMPROW rows[1] = {const_cast<JSAMPROW>(pixels.data() + stride * cinfo.next_scanline)};
         jpeg_write_scanlines(&cinfo, rows, 1);
     }
     jpeg_finish_compress(&cinfo);
@@ -37,6 +34,19 @@ std::string Libjpeg(int width, int height, J_COLOR_SPACE input, const Samples& t
     std::string bytes(reinterpret_cast<const char*>(buffer), size);
     std::free(buffer);
     return bytes;
+}
+
+std::string Libjpeg(int width, int height, J_COLOR_SPACE input, const Samples& top, const Samples& bottom,
+                    void (*adjust)(jpeg_compress_struct&), int quality)
+{
+    const std::size_t stride = std::size_t(width) * top.size();
+    Samples pixels(stride * std::size_t(height));
+    for (int y = 0; y < height; ++y) {
+        const Samples& fill = y < height / 2 ? top : bottom;
+        for (std::size_t i = 0; i < stride; ++i)
+            pixels[stride * std::size_t(y) + i] = fill[i % fill.size()];
+    }
+    return LibjpegPixels(width, height, input, int(top.size()), pixels, adjust, quality);
 }
 
 std::string EncodeJpeg(int width, int height, std::uint32_t rgb, int quality)

@@ -16,6 +16,9 @@ using Samples = std::vector<std::uint8_t>;
 // after the defaults are set.
 std::string Libjpeg(int width, int height, J_COLOR_SPACE input, const Samples& top, const Samples& bottom,
                     void (*adjust)(jpeg_compress_struct&) = nullptr, int quality = 95);
+// The same from every pixel: `components` samples each, rows top first.
+std::string LibjpegPixels(int width, int height, J_COLOR_SPACE input, int components, const Samples& pixels,
+                          void (*adjust)(jpeg_compress_struct&) = nullptr, int quality = 95);
 // A baseline JPEG of the given size filled with one colour (0xRRGGBB).
 std::string EncodeJpeg(int width, int height, std::uint32_t rgb, int quality = 90);
 
