@@ -1,10 +1,13 @@
-// Decoding 24-megapixel photos through TIJpeg, each figure next to a bare
-// decode of the same bytes by libjpeg-turbo's TurboJPEG into BGR, at full
-// size and at one eighth; and the deferred load (header only) against the
-// full decode. Two photos, encoded here by libjpeg:
+// Decoding 24-megapixel photos through TIJpeg (a load, then a draw: a cold
+// decode, with the file in the page cache), each figure next to a bare
+// decode of the same bytes by libjpeg-turbo's TurboJPEG into BGR on one
+// thread, at full size and at one eighth; and the deferred load (header
+// only) against the full decode. The photos, encoded here by libjpeg:
 // - synthetic: gradients, two shapes and grain, quality 90, 4:2:0;
 // - camera: layered texture with hard edges and sensor grain, quality 94,
-//   4:2:2, about 7.5 MB, as cameras write 24-megapixel photos.
+//   4:2:2, about 7.5 MB, as cameras write 24-megapixel photos; once plain,
+//   once with a restart marker every row of MCUs, which TIJpeg decodes in
+//   stripes over the cores.
 
 #include "imaging/IJL.h"
 #include "imaging/IJpeg.h"
@@ -130,6 +133,7 @@ Pixels CameraPixels()
 struct Encoding {
     int Quality;
     int LumaHorizontal, LumaVertical;  // sampling factors of Y; chroma 1 x 1
+    int RestartRows;                   // 0: no restart markers
 };
 
 std::vector<std::uint8_t> Encode(const Pixels& bgr, const Encoding& how)
@@ -149,6 +153,7 @@ std::vector<std::uint8_t> Encode(const Pixels& bgr, const Encoding& how)
     jpeg_set_quality(&cinfo, how.Quality, TRUE);
     cinfo.comp_info[0].h_samp_factor = how.LumaHorizontal;
     cinfo.comp_info[0].v_samp_factor = how.LumaVertical;
+    cinfo.restart_in_rows = how.RestartRows;
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
         auto* row = const_cast<JSAMPROW>(bgr.data() + std::size_t(cinfo.next_scanline) * kWidth * 3);
@@ -179,9 +184,15 @@ struct Photo {
 };
 
 struct Photos {
-    Photos() : Synthetic("synthetic", SyntheticPixels(), {90, 2, 2}), Camera("camera", CameraPixels(), {94, 2, 1}) {}
+    explicit Photos(const Pixels& camera = CameraPixels())
+        : Synthetic("synthetic", SyntheticPixels(), {90, 2, 2, 0}),
+          Camera("camera", camera, {94, 2, 1, 0}),
+          Markers("markers", camera, {94, 2, 1, 1})
+    {
+    }
     Photo Synthetic;
     Photo Camera;
+    Photo Markers;
 };
 
 Photos& ThePhotos()
@@ -258,12 +269,16 @@ int main(int argc, char** argv)
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
     const Photos& photos = ThePhotos();
-    benchmark::AddCustomContext("figure:camera photo",
-                                "6000 x 4000, quality 94, 4:2:2, " + std::to_string(photos.Camera.Bytes.size()) + " bytes");
+    benchmark::AddCustomContext("figure:camera photo", "6000 x 4000, quality 94, 4:2:2, " +
+                                                           std::to_string(photos.Camera.Bytes.size()) + " bytes, " +
+                                                           std::to_string(photos.Markers.Bytes.size()) +
+                                                           " with a restart marker every row of MCUs");
     Pair("full decode, synthetic", "FullDecode/synthetic", photos.Synthetic, 0, "1.10");
     Pair("1/8 decode, synthetic", "EighthDecode/synthetic", photos.Synthetic, 3, "1.10");
-    Pair("full decode, camera photo", "FullDecode/camera", photos.Camera, 0, "1.10");
-    Pair("1/8 decode, camera photo", "EighthDecode/camera", photos.Camera, 3, "1.10");
+    Pair("full decode, camera photo without markers", "FullDecode/camera", photos.Camera, 0, "1.05");
+    Pair("1/8 decode, camera photo without markers", "EighthDecode/camera", photos.Camera, 3, "1.10");
+    Pair("full decode, camera photo with restart markers", "FullDecode/markers", photos.Markers, 0, "0.4");
+    Pair("1/8 decode, camera photo with restart markers", "EighthDecode/markers", photos.Markers, 3, "0.4");
     benchmark::RegisterBenchmark("DeferredLoad/camera", DeferredLoad, &photos.Camera)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();

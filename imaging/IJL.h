@@ -10,6 +10,10 @@
 // rows in image order, top row first (the order of our bitmaps); a positive
 // DIBHeight means the rows lie bottom-up, the image's last row first.
 //
+// Image reads of a large baseline JPEG with restart markers decode it in
+// stripes on several threads at once and return when all are done; the
+// pixels and the result are those of a decode in one piece.
+//
 // Reads take the JPEG's colour space from its own markers (JFIF, Adobe);
 // JPGColor is only used by writes. Image reads deliver 3-channel IJL_BGR
 // pixels from grey, YCbCr, RGB, CMYK and YCCK JPEGs. Corrupt entropy data and
