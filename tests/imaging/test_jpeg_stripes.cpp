@@ -107,7 +107,6 @@ Decoded DecodeJpeg(std::string jpeg, int denominator, int stripes, const char* p
     p.JPGBytes = reinterpret_cast<std::uint8_t*>(jpeg.data());
     p.JPGSizeBytes = jpeg.size();
     p.JPGFile = path;
-    const std::uint8_t* data = p.JPGBytes;
     int width = 0, height = 0;
     if (ijlRead(&p, IJL_JBUFF_READPARAMS) == IJL_OK) {
         const TScaledSize size = ScaleDimensions(std::uint32_t(p.JPGWidth), std::uint32_t(p.JPGHeight),
@@ -115,7 +114,6 @@ Decoded DecodeJpeg(std::string jpeg, int denominator, int stripes, const char* p
         width = int(size.Width);
         height = int(size.Height);
     }
-    p.JPGBytes = const_cast<std::uint8_t*>(data);
     Decoded out;
     out.Pixels.assign(std::size_t(DibAlignedRowBytes(width, 3)) * std::size_t(std::max(height, 1)), 0);
     p.DIBBytes = out.Pixels.data();
