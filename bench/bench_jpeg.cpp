@@ -1,7 +1,13 @@
-// Decoding a 24-megapixel photo through TIJpeg, each figure next to its
-// anchor: libjpeg-turbo's own TurboJPEG decoder of the same bytes into BGR,
-// at full size and at one eighth; and the deferred load (header only)
-// against the full decode.
+// Decoding 24-megapixel photos through TIJpeg (a load, then a draw: a cold
+// decode, with the file in the page cache), each figure next to a bare
+// decode of the same bytes by libjpeg-turbo's TurboJPEG into BGR on one
+// thread, at full size and at one eighth; and the deferred load (header
+// only) against the full decode. The photos, encoded here by libjpeg:
+// - synthetic: gradients, two shapes and grain, quality 90, 4:2:0;
+// - camera: layered texture with hard edges and sensor grain, quality 94,
+//   4:2:2, about 7.5 MB, as cameras write 24-megapixel photos; once plain,
+//   once with a restart marker every row of MCUs, which TIJpeg decodes in
+//   stripes over the cores.
 
 #include "imaging/IJL.h"
 #include "imaging/IJpeg.h"
@@ -17,28 +23,47 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 #include <vector>
+
 
 namespace {
 
 constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
 
+// xorshift32: the same pictures in every run.
+struct Random {
+    std::uint32_t State = 2463534242u;
+    std::uint32_t Next()
+    {
+        State ^= State << 13;
+        State ^= State >> 17;
+        State ^= State << 5;
+        return State;
+    }
+};
+
+using Pixels = std::vector<std::uint8_t>;  // BGR, kWidth x kHeight, unpadded
+
+void Put(std::uint8_t* bgr, float b, float g, float r, int grain)
+{
+    bgr[0] = std::uint8_t(std::clamp(int(b) + grain, 0, 255));
+    bgr[1] = std::uint8_t(std::clamp(int(g) + grain, 0, 255));
+    bgr[2] = std::uint8_t(std::clamp(int(r) + grain, 0, 255));
+}
+
 // Gradients, a few shapes and sensor-like noise: close enough to a photo for
 // the entropy coder and the chroma planes to have real work.
-std::vector<std::uint8_t> PhotoLikePixels()
+Pixels SyntheticPixels()
 {
-    std::vector<std::uint8_t> bgr(std::size_t(kWidth) * kHeight * 3);
-    std::uint32_t noise = 2463534242u;
+    Pixels bgr(std::size_t(kWidth) * kHeight * 3);
+    Random random;
     for (int y = 0; y < kHeight; ++y) {
         std::uint8_t* p = bgr.data() + std::size_t(y) * kWidth * 3;
         for (int x = 0; x < kWidth; ++x, p += 3) {
-            noise ^= noise << 13;
-            noise ^= noise >> 17;
-            noise ^= noise << 5;
-            const int grain = int(noise % 25) - 12;
             int b = 40 + 160 * y / kHeight, g = 60 + 120 * x / kWidth, r = 200 - 150 * (x + y) / (kWidth + kHeight);
             const int dx = x - 2000, dy = y - 1800;
             if (dx * dx + dy * dy < 900 * 900)
@@ -46,46 +71,131 @@ std::vector<std::uint8_t> PhotoLikePixels()
             if (x > 3800 && x < 5200 && y > 600 && y < 3300)
                 r = 30 + (x / 40 % 2) * 60, g = 90, b = 140;
             const int ripple = int(18 * std::sin(x / 37.0) * std::cos(y / 53.0));
-            p[0] = std::uint8_t(std::clamp(b + grain + ripple, 0, 255));
-            p[1] = std::uint8_t(std::clamp(g + grain, 0, 255));
-            p[2] = std::uint8_t(std::clamp(r + grain - ripple, 0, 255));
+            Put(p, float(b + ripple), float(g), float(r - ripple), int(random.Next() % 25) - 12);
         }
     }
     return bgr;
 }
 
-struct Photo {
-    Photo()
+// Smooth noise: random values on a grid of `step` pixels, interpolated.
+class Lattice {
+public:
+    Lattice(int step, Random& random) : Step_(step), Columns_(kWidth / step + 2)
     {
-        const std::vector<std::uint8_t> pixels = PhotoLikePixels();
-        JpegEncoding encoding;
-        encoding.Width = kWidth;
-        encoding.Height = kHeight;
-        encoding.Input = JCS_EXT_BGR;
-        const std::string jpeg =
-            CompressJpeg(encoding, [&](int y) { return pixels.data() + std::size_t(y) * kWidth * 3; });
-        Bytes.assign(jpeg.begin(), jpeg.end());
-        Path = (std::filesystem::temp_directory_path() / ("pellimar-bench-" + std::to_string(getpid()) + ".jpg"))
+        Values_.resize(std::size_t(Columns_) * std::size_t(kHeight / step + 2));
+        for (float& v : Values_)
+            v = float(int(random.Next() % 2001) - 1000) / 1000.f;
+    }
+    float At(int x, int y) const
+    {
+        const float fx = float(x % Step_) / float(Step_), fy = float(y % Step_) / float(Step_);
+        const float* a = &Values_[std::size_t(y / Step_) * std::size_t(Columns_) + std::size_t(x / Step_)];
+        const float* b = a + Columns_;
+        return (a[0] + (a[1] - a[0]) * fx) * (1 - fy) + (b[0] + (b[1] - b[0]) * fx) * fy;
+    }
+
+private:
+    int Step_;
+    int Columns_;
+    std::vector<float> Values_;
+};
+
+// Texture at five scales in the luminance (stone, foliage), slow tints in
+// the colour, a bright disc and a facade of windows for hard edges, and a
+// little grain: a camera's file size and a camera's decoding work.
+Pixels CameraPixels()
+{
+    Pixels bgr(std::size_t(kWidth) * kHeight * 3);
+    Random random;
+    const int steps[] = {700, 160, 40, 11, 4};
+    const float weights[] = {75, 45, 33, 24, 15};
+    std::vector<Lattice> texture;
+    for (const int step : steps)
+        texture.emplace_back(step, random);
+    const Lattice red(900, random), blue(600, random);
+    for (int y = 0; y < kHeight; ++y) {
+        std::uint8_t* p = bgr.data() + std::size_t(y) * kWidth * 3;
+        for (int x = 0; x < kWidth; ++x, p += 3) {
+            float l = 100 + 50.f * float(y) / kHeight;
+            for (std::size_t o = 0; o < texture.size(); ++o)
+                l += weights[o] * texture[o].At(x, y);
+            const int dx = x - 1800, dy = y - 1200;
+            if (dx * dx + dy * dy < 500 * 500)
+                l = 230;
+            if (x > 3900 && x < 5300 && y > 1500)
+                l = (x / 60 + y / 90) % 2 ? 70 : 150 + 0.3f * (l - 100);
+            const float r = l + 40 * red.At(x, y), b = l + 40 * blue.At(x, y);
+            Put(p, b, l - 0.3f * (r - l) - 0.2f * (b - l), r, int(random.Next() % 11) - 5);
+        }
+    }
+    return bgr;
+}
+
+struct Encoding {
+    int Quality;
+    int LumaHorizontal, LumaVertical;  // sampling factors of Y; chroma 1 x 1
+    int RestartRows;                   // 0: no restart markers
+};
+
+std::vector<std::uint8_t> Encode(const Pixels& bgr, const Encoding& how)
+{
+    JpegEncoding encoding;
+    encoding.Width = kWidth;
+    encoding.Height = kHeight;
+    encoding.Input = JCS_EXT_BGR;
+    encoding.Quality = how.Quality;
+    // Captureless, so the sampling and the markers travel in a static.
+    static Encoding current;
+    current = how;
+    encoding.Adjust = [](jpeg_compress_struct& cinfo) {
+        cinfo.comp_info[0].h_samp_factor = current.LumaHorizontal;
+        cinfo.comp_info[0].v_samp_factor = current.LumaVertical;
+        cinfo.restart_in_rows = current.RestartRows;
+    };
+    const std::string jpeg =
+        CompressJpeg(encoding, [&](int y) { return bgr.data() + std::size_t(y) * kWidth * 3; });
+    return std::vector<std::uint8_t>(jpeg.begin(), jpeg.end());
+}
+
+struct Photo {
+    Photo(const char* name, const Pixels& pixels, const Encoding& how) : Bytes(Encode(pixels, how))
+    {
+        Path = (std::filesystem::temp_directory_path() /
+                ("pellimar-bench-" + std::to_string(getpid()) + "-" + name + ".jpg"))
                    .string();
-        std::ofstream(Path, std::ios::binary).write(jpeg.data(), std::streamsize(jpeg.size()));
+        std::ofstream(Path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(Bytes.data()), std::streamsize(Bytes.size()));
     }
     ~Photo() { std::remove(Path.c_str()); }
+    Photo(const Photo&) = delete;
+    Photo& operator=(const Photo&) = delete;
 
     std::vector<std::uint8_t> Bytes;
     std::string Path;
 };
 
-Photo& ThePhoto()
+struct Photos {
+    explicit Photos(const Pixels& camera = CameraPixels())
+        : Synthetic("synthetic", SyntheticPixels(), {90, 2, 2, 0}),
+          Camera("camera", camera, {94, 2, 1, 0}),
+          Markers("markers", camera, {94, 2, 1, 1})
+    {
+    }
+    Photo Synthetic;
+    Photo Camera;
+    Photo Markers;
+};
+
+Photos& ThePhotos()
 {
-    static Photo photo;
-    return photo;
+    static Photos photos;
+    return photos;
 }
 
 // TIJpeg as the program uses it: a load, then drawing into a bitmap of the
 // decoded size.
-void DecodeThroughTIJpeg(benchmark::State& state, std::uint8_t scale)
+void DecodeThroughTIJpeg(benchmark::State& state, const Photo* photo, std::uint8_t scale)
 {
-    const std::string& path = ThePhoto().Path;
     const TScaledSize size = ScaleDimensions(kWidth, kHeight, scale);
     TBitmap target;
     target.SetSize(int(size.Width), int(size.Height));
@@ -93,42 +203,48 @@ void DecodeThroughTIJpeg(benchmark::State& state, std::uint8_t scale)
     target.Canvas().FillRect(Rect(0, 0, int(size.Width), int(size.Height)));
     for (auto _ : state) {
         TIJpeg jpeg;
-        jpeg.LoadFromFile(path);
+        jpeg.LoadFromFile(photo->Path);
         jpeg.SetScale(scale);
         jpeg.Draw(target.Canvas(), Rect(0, 0, int(size.Width), int(size.Height)));
         benchmark::DoNotOptimize(target.Image().constBits());
     }
 }
 
-void DecodeThroughTurboJpeg(benchmark::State& state, std::uint8_t scale)
+void DecodeThroughTurboJpeg(benchmark::State& state, const Photo* photo, std::uint8_t scale)
 {
-    const std::vector<std::uint8_t>& bytes = ThePhoto().Bytes;
     const TScaledSize size = ScaleDimensions(kWidth, kHeight, scale);
     const int pitch = (int(size.Width) * 3 + 3) & ~3;
     std::vector<std::uint8_t> pixels(std::size_t(pitch) * size.Height);
     tjhandle tj = tjInitDecompress();
     for (auto _ : state) {
-        if (tjDecompress2(tj, bytes.data(), bytes.size(), pixels.data(), int(size.Width), pitch, int(size.Height),
-                          TJPF_BGR, 0) != 0)
+        if (tjDecompress2(tj, photo->Bytes.data(), photo->Bytes.size(), pixels.data(), int(size.Width), pitch,
+                          int(size.Height), TJPF_BGR, 0) != 0)
             state.SkipWithError(tjGetErrorStr2(tj));
         benchmark::DoNotOptimize(pixels.data());
     }
     tjDestroy(tj);
 }
 
-void DeferredLoad(benchmark::State& state)
+void DeferredLoad(benchmark::State& state, const Photo* photo)
 {
-    const std::string& path = ThePhoto().Path;
     for (auto _ : state) {
         TIJpeg jpeg;
-        jpeg.LoadFromFile(path);
+        jpeg.LoadFromFile(photo->Path);
         benchmark::DoNotOptimize(jpeg.GetWidth());
     }
 }
 
-void Register(const char* name, void (*run)(benchmark::State&, std::uint8_t), std::uint8_t scale)
+// A pair of benchmarks: TIJpeg and its anchor on the same photo and scale.
+void Pair(const char* label, const char* name, const Photo& photo, std::uint8_t scale, const char* target)
 {
-    benchmark::RegisterBenchmark(name, run, scale)->Unit(benchmark::kMillisecond)->UseRealTime();
+    const std::string subject = std::string(name) + "/subject", anchor = std::string(name) + "/anchor";
+    benchmark::RegisterBenchmark(subject.c_str(), DecodeThroughTIJpeg, &photo, scale)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(anchor.c_str(), DecodeThroughTurboJpeg, &photo, scale)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::AddCustomContext(std::string("pair:") + label, subject + " " + anchor + " " + target);
 }
 
 }  // namespace
@@ -143,15 +259,21 @@ int main(int argc, char** argv)
     args.insert(args.begin() + 1, interleave);
     int count = int(args.size());
     benchmark::Initialize(&count, args.data());
-    ThePhoto();
-    Register("FullDecode/subject", DecodeThroughTIJpeg, 0);
-    Register("FullDecode/anchor", DecodeThroughTurboJpeg, 0);
-    Register("EighthDecode/subject", DecodeThroughTIJpeg, 3);
-    Register("EighthDecode/anchor", DecodeThroughTurboJpeg, 3);
-    benchmark::RegisterBenchmark("DeferredLoad/subject", DeferredLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::AddCustomContext("pair:full decode", "FullDecode/subject FullDecode/anchor 1.10");
-    benchmark::AddCustomContext("pair:1/8 decode", "EighthDecode/subject EighthDecode/anchor 1.10");
-    benchmark::AddCustomContext("pair:deferred load", "DeferredLoad/subject FullDecode/subject 0.01");
+    const Photos& photos = ThePhotos();
+    benchmark::AddCustomContext("figure:camera photo", "6000 x 4000, quality 94, 4:2:2, " +
+                                                           std::to_string(photos.Camera.Bytes.size()) + " bytes, " +
+                                                           std::to_string(photos.Markers.Bytes.size()) +
+                                                           " with a restart marker every row of MCUs");
+    Pair("full decode, synthetic", "FullDecode/synthetic", photos.Synthetic, 0, "1.10");
+    Pair("1/8 decode, synthetic", "EighthDecode/synthetic", photos.Synthetic, 3, "1.10");
+    Pair("full decode, camera photo without markers", "FullDecode/camera", photos.Camera, 0, "1.05");
+    Pair("1/8 decode, camera photo without markers", "EighthDecode/camera", photos.Camera, 3, "1.10");
+    Pair("full decode, camera photo with restart markers", "FullDecode/markers", photos.Markers, 0, "0.4");
+    Pair("1/8 decode, camera photo with restart markers", "EighthDecode/markers", photos.Markers, 3, "0.4");
+    benchmark::RegisterBenchmark("DeferredLoad/camera", DeferredLoad, &photos.Camera)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::AddCustomContext("pair:deferred load, camera photo", "DeferredLoad/camera FullDecode/camera/subject 0.01");
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

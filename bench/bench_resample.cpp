@@ -1,6 +1,7 @@
 // Resample of a 6000 x 4000 photo-like picture to 1920 x 1280, next to Qt's
-// smooth scaling of the same picture and to the plain pixel-by-pixel
-// resampler. The pairs and their target ratios are declared in main.
+// smooth scaling of the same picture in its native 32-bit format, and its
+// speed-up over the test oracle (the plain pixel-by-pixel resampler that the
+// tests check it against). The pairs and their targets are declared in main.
 
 #include "imaging/U_resample.h"
 #include "tests/imaging/ResampleReference.h"
@@ -72,14 +73,11 @@ QImage PaintPicture()
     return image;
 }
 
-// The same picture in the three formats, painted on first use.
+// The same picture as Qt's 32-bit image and as our bitmap, painted on first
+// use.
 struct TPictures {
-    TPictures() : Rgb32(PaintPicture()), Rgb888(Rgb32.convertToFormat(QImage::Format_RGB888))
-    {
-        Bitmap.SetImage(Rgb32);
-    }
+    TPictures() : Rgb32(PaintPicture()) { Bitmap.SetImage(Rgb32); }
     QImage Rgb32;
-    QImage Rgb888;
     TBitmap Bitmap;
 };
 
@@ -122,9 +120,6 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("Resample", [](benchmark::State& state) {
         ResampleInto(state, [](const TBitmap& source, TBitmap& destination) { Resample(source, destination); });
     })->UseRealTime()->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("QtSmooth/RGB888", [](benchmark::State& state) {
-        QtSmooth(state, Pictures().Rgb888);
-    })->UseRealTime()->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("QtSmooth/RGB32", [](benchmark::State& state) {
         QtSmooth(state, Pictures().Rgb32);
     })->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -132,9 +127,9 @@ int main(int argc, char** argv)
         ResampleInto(state, [](TBitmap& source, TBitmap& destination) { ResampleReference(source, destination); });
     })->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-    benchmark::AddCustomContext("pair:Resample vs Qt smooth, RGB888", "Resample QtSmooth/RGB888 0.2");
-    benchmark::AddCustomContext("pair:Resample vs Qt smooth, RGB32", "Resample QtSmooth/RGB32 1.0");
-    benchmark::AddCustomContext("pair:Resample vs plain resampler", "Resample ResampleReference 0.02");
+    benchmark::AddCustomContext("pair:Resample vs Qt smooth scaling, RGB32", "Resample QtSmooth/RGB32 1.0");
+    benchmark::AddCustomContext("speedup:Resample over the test oracle (plain per-pixel resampler)",
+                                "Resample ResampleReference 50");
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

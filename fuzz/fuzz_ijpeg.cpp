@@ -1,14 +1,18 @@
 // TIJpeg loaded from a memory stream and drawn at each scale, into a bitmap
-// of its size (decoded straight into it) and stretched into a small one.
-// The class library's exceptions are expected results; only crashes,
-// undefined behaviour, leaks and timeouts are findings.
+// of its size (decoded straight into it) and stretched into a small one;
+// then the codec's decode in stripes against its decode in one piece at each
+// scale. The class library's exceptions are expected results; crashes,
+// undefined behaviour, leaks, timeouts and stripes that give another result
+// or other pixels than the decode in one piece are findings.
 
 #include "imaging/IJL.h"
 #include "imaging/IJpeg.h"
+#include "imaging/JpegRead.h"
 #include "platform/Exceptions.h"
 #include "platform/Streams.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -19,17 +23,47 @@ namespace {
 // keeps the fuzzer fast. The size bound itself is covered by the tests.
 constexpr std::int64_t kMaxDrawnPixels = 1 << 20;
 
-bool ClaimsTooMuch(const std::uint8_t* data, std::size_t size)
+// A record over a copy of the input (so that a read past its end is caught)
+// with the header read: false when there is none.
+bool ReadHeader(std::vector<std::uint8_t>& bytes, JPEG_CORE_PROPERTIES& p)
 {
-    JPEG_CORE_PROPERTIES p;
     std::memset(&p, 0, sizeof p);
     ijlInit(&p);
-    std::vector<std::uint8_t> bytes(data, data + size);
     p.JPGBytes = bytes.data();
     p.JPGSizeBytes = bytes.size();
-    const bool ok = ijlRead(&p, IJL_JBUFF_READPARAMS) == IJL_OK;
+    return ijlRead(&p, IJL_JBUFF_READPARAMS) == IJL_OK;
+}
+
+// The pixels and result of a decode at 1/denominator, in `stripes` stripes
+// or (0) in one piece.
+int DecodeInto(std::vector<std::uint8_t>& bytes, int denominator, int stripes, std::vector<std::uint8_t>& pixels)
+{
+    JPEG_CORE_PROPERTIES p;
+    ReadHeader(bytes, p);
+    const int width = (p.JPGWidth + denominator - 1) / denominator;
+    const int height = (p.JPGHeight + denominator - 1) / denominator;
+    pixels.assign(std::size_t(DibAlignedRowBytes(width, 3)) * std::size_t(height) + 1, 0);
+    p.DIBBytes = pixels.data();
+    p.DIBWidth = width;
+    p.DIBHeight = -height;
+    p.DIBPadBytes = DibPadBytes(width, 3);
+    const int modes[] = {IJL_JBUFF_READWHOLEIMAGE, IJL_JBUFF_READONEHALF, IJL_JBUFF_READONEQUARTER, 0,
+                         IJL_JBUFF_READONEEIGHTH};
+    const int code = stripes > 0 ? ReadJpegInStripes(p, denominator, stripes) : ijlRead(&p, modes[denominator / 2]);
     ijlFree(&p);
-    return ok && std::int64_t(p.JPGWidth) * p.JPGHeight > kMaxDrawnPixels;
+    return code;
+}
+
+void CompareStripes(const std::uint8_t* data, std::size_t size)
+{
+    std::vector<std::uint8_t> bytes(data, data + size);
+    std::vector<std::uint8_t> whole, striped;
+    for (const int denominator : {1, 2, 4, 8}) {
+        const int wholeCode = DecodeInto(bytes, denominator, 0, whole);
+        for (const int stripes : {2, 5})
+            if (DecodeInto(bytes, denominator, stripes, striped) != wholeCode || striped != whole)
+                std::abort();
+    }
 }
 
 void LoadAndDraw(TMemoryStream& stream, std::uint8_t scale, bool draw)
@@ -54,7 +88,10 @@ void LoadAndDraw(TMemoryStream& stream, std::uint8_t scale, bool draw)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const bool draw = !ClaimsTooMuch(data, size);
+    std::vector<std::uint8_t> bytes(data, data + size);
+    JPEG_CORE_PROPERTIES header;
+    const bool draw = !ReadHeader(bytes, header) || std::int64_t(header.JPGWidth) * header.JPGHeight <= kMaxDrawnPixels;
+    ijlFree(&header);
     TMemoryStream stream;
     stream.Write(data, std::int64_t(size));
     for (std::uint8_t scale = 0; scale <= 3; ++scale) {
@@ -63,5 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } catch (const Exception&) {
         }
     }
+    if (draw)
+        CompareStripes(data, size);
     return 0;
 }

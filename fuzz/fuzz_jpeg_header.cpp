@@ -1,19 +1,23 @@
 // The codec's header read (IJL_JBUFF_READPARAMS) on arbitrary bytes, with a
 // comment buffer whose size varies with the input. A successful read must
 // report a size libjpeg accepts and a comment terminated inside its buffer.
+// Then the search for restart markers and the stripes cut from them: every
+// offset found lies in order inside the input, and every stripe's bytes are
+// the header, a part of the scan and an EOI.
 
 #include "imaging/IJL.h"
+#include "imaging/JpegStripes.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+namespace {
+
+void ReadParams(std::vector<std::uint8_t>& bytes)
 {
-    // Copied so that a read past the input's end is caught.
-    std::vector<std::uint8_t> bytes(data, data + size);
-    std::vector<char> comment(1 + size % 1024, 'x');
+    std::vector<char> comment(1 + bytes.size() % 1024, 'x');
     JPEG_CORE_PROPERTIES p;
     std::memset(&p, 0, sizeof p);
     if (ijlInit(&p) != IJL_OK)
@@ -29,5 +33,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
     }
     ijlFree(&p);
+}
+
+void CutStripes(const std::vector<std::uint8_t>& bytes)
+{
+    TRestartLayout layout;
+    if (!FindRestartLayout(bytes.data(), bytes.size(), layout))
+        return;
+    std::size_t last = layout.ScanStart;
+    for (const std::size_t at : layout.Restarts) {
+        if (at < last || at + 2 > layout.ScanEnd)
+            std::abort();
+        last = at + 2;
+    }
+    if (layout.ScanEnd + 2 > bytes.size() || layout.HeightField + 2 > layout.ScanStart)
+        std::abort();
+    for (const TStripe& stripe : PlanStripes(layout, 1 + int(bytes.size() % 16))) {
+        const std::vector<std::uint8_t> jpeg = StripeJpeg(bytes.data(), layout, stripe);
+        if (jpeg.size() < layout.ScanStart + 2 || jpeg.size() > bytes.size() + 2 ||
+            std::memcmp(jpeg.data(), bytes.data(), layout.HeightField) != 0 || jpeg[jpeg.size() - 2] != 0xFF ||
+            jpeg.back() != 0xD9)
+            std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    // Copied so that a read past the input's end is caught.
+    std::vector<std::uint8_t> bytes(data, data + size);
+    ReadParams(bytes);
+    CutStripes(bytes);
     return 0;
 }

@@ -10,6 +10,10 @@
 // rows in image order, top row first (the order of our bitmaps); a positive
 // DIBHeight means the rows lie bottom-up, the image's last row first.
 //
+// Image reads of a large baseline JPEG with restart markers decode it in
+// stripes on several threads at once and return when all are done; the
+// pixels and the result are those of a decode in one piece.
+//
 // Reads take the JPEG's colour space from its own markers (JFIF, Adobe);
 // JPGColor is only used by writes. Image reads deliver 3-channel IJL_BGR
 // pixels from grey, YCbCr, RGB, CMYK and YCCK JPEGs. Corrupt entropy data and
@@ -92,6 +96,17 @@ struct JPEG_CORE_PROPERTIES {
     JPEG_PROPERTIES jprops;
 };
 
+// The one bound on what a read may cost, the same for a header read and an
+// image read at every scale: the 24-bit pixels of the image at full size
+// (rows aligned to 4 bytes) plus libjpeg's whole-image coefficient buffers,
+// which progressive and other multi-scan files need at full size whatever
+// the scale (64 coefficients of 2 bytes for every block of every component).
+// The rest of libjpeg's working memory is a few rows of blocks. A JPEG over
+// the bound is IJL_INVALID_SIZE for every read, before any memory is claimed.
+// 512 MiB admit a baseline photo of about 170 megapixels, a progressive
+// 4:2:0 one of about 85.
+inline constexpr std::int64_t IJL_MAX_READ_BYTES = std::int64_t(512) << 20;
+
 // Sets the record's defaults (3-channel IJL_BGR pixels, 3-channel IJL_YCBCR
 // JPEG, quality 75); the caller fills the rest.
 int ijlInit(JPEG_CORE_PROPERTIES* props);
@@ -102,7 +117,8 @@ int ijlFree(JPEG_CORE_PROPERTIES* props);
 int ijlRead(JPEG_CORE_PROPERTIES* props, int mode);
 // Encodes the section (3-channel IJL_BGR or 1-channel IJL_G) into a
 // 3-channel IJL_YCBCR JPEG of JPGWidth x JPGHeight, which must be the
-// section's size.
+// section's size. A buffer write never touches a byte past JPGSizeBytes; a
+// file write replaces the file only with the complete image.
 int ijlWrite(JPEG_CORE_PROPERTIES* props, int mode);
 // English text of a result code.
 const char* ijlErrorStr(int code);

@@ -55,12 +55,6 @@ private:
     AnsiString& Comment_;
 };
 
-// Sizes come from JPEG headers, at most 65500 pixels a side.
-bool WithinBound(TScaledSize size)
-{
-    return std::int64_t(DibAlignedRowBytes(int(size.Width), 3)) * size.Height <= TIJpeg::MaxBitmapBytes;
-}
-
 int ImageMode(bool fromFile, int scale)
 {
     switch (scale) {
@@ -146,6 +140,16 @@ std::unique_ptr<TBitmap> CopyOf(const TBitmap* bitmap)
     return copy;
 }
 
+// A failed decode may have written part of the pixels, or none of what was
+// there before (memory of an earlier photo): all of them go black.
+void Blank(TBitmap& bitmap)
+{
+    const int width = bitmap.GetWidth();
+    const int height = bitmap.GetHeight();
+    bitmap.SetSize(0, 0);
+    bitmap.SetSize(width, height);
+}
+
 bool Covers(const TRect& rect, const TGraphic& graphic)
 {
     return rect.Left == 0 && rect.Top == 0 && rect.Right == graphic.GetWidth() && rect.Bottom == graphic.GetHeight();
@@ -210,8 +214,8 @@ int TIJpeg::ReadParams(JPEG_CORE_PROPERTIES& p, std::string& path)
     return ijlRead(&p, FromFile_ ? IJL_JFILE_READPARAMS : IJL_JBUFF_READPARAMS);
 }
 
-// A header that cannot be read, or that claims more than the bound, leaves
-// the size as it was; the first decode reports it.
+// A header that cannot be read, or that claims more than the codec's bound,
+// leaves the size as it was; the first decode reports it.
 void TIJpeg::ReadHeader()
 {
     CodecRecord record;
@@ -223,7 +227,7 @@ void TIJpeg::ReadHeader()
     if (ReadParams(p, path) != IJL_OK)
         return;
     const TScaledSize size = ScaleDimensions(std::uint32_t(p.JPGWidth), std::uint32_t(p.JPGHeight), Scale_);
-    if (Bitmap_ && WithinBound(size))
+    if (Bitmap_)
         Resize(int(size.Width), int(size.Height), false);
 }
 
@@ -275,8 +279,6 @@ bool TIJpeg::ReadImage(JPEG_CORE_PROPERTIES& p, TBitmap* target)
     if (ReadParams(p, path) != IJL_OK)
         return false;
     const TScaledSize size = ScaleDimensions(std::uint32_t(p.JPGWidth), std::uint32_t(p.JPGHeight), Scale_);
-    if (!WithinBound(size))
-        return false;
     const int width = int(size.Width);
     const int height = int(size.Height);
     SetUpColour(p);
@@ -291,6 +293,8 @@ bool TIJpeg::ReadImage(JPEG_CORE_PROPERTIES& p, TBitmap* target)
     const int result = ijlRead(&p, ImageMode(FromFile_, Scale_));
     if (result >= 0)
         pixels.Modified = true;
+    if (result != IJL_OK)
+        Blank(pixels);
     if (result == IJL_OK && &pixels != Bitmap_.get()) {
         Bitmap_->Assign(&pixels);
         Changed();

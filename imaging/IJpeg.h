@@ -57,10 +57,6 @@ public:
     AnsiString Comment;
     bool DeferredDecoding = true;
 
-    // Largest bitmap a load may claim; a larger image is refused like a
-    // damaged one.
-    static constexpr std::int64_t MaxBitmapBytes = std::int64_t(512) << 20;
-
 private:
     using Writer = std::function<int(JPEG_CORE_PROPERTIES&)>;
 

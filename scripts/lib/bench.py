@@ -12,10 +12,16 @@ LABEL names the row of the table; SUBJECT and ANCHOR are benchmark names as
 registered (Google Benchmark's own suffixes such as /real_time or
 /iterations:1 are ignored when matching); TARGET is the largest acceptable
 ratio subject / anchor of the medians (0.02: the subject at least 50 times
-faster); the table says whether it was met. Benchmarks that take part in
-no pair are listed after the table. A figure that is not a time (a memory
-peak, say) is declared as "figure:LABEL" with its text as the value and is
-printed after the table.
+faster); the table says whether it was met. A subject that is compared with
+a much slower reference is better read as a speed-up, declared as
+
+    benchmark::AddCustomContext("speedup:LABEL", "SUBJECT ANCHOR TARGET");
+
+where TARGET is the least acceptable anchor / subject of the medians (50:
+at least 50 times faster); it is printed after the table. Benchmarks that
+take part in no pair are listed after the table. A figure that is not a time
+(a memory peak, say) is declared as "figure:LABEL" with its text as the value
+and is printed after the table.
 
 Usage: scripts/bench [-n REPETITIONS] [NAME ...]
 NAME picks binaries (bench_NAME or NAME); all of them by default.
@@ -63,14 +69,21 @@ def run(binary, repetitions):
         if repetitions > 1 and entry.get("aggregate_name") != "median":
             continue
         medians[base_name(entry["run_name"])] = entry["real_time"] * TO_MS[entry["time_unit"]]
-    pairs, figures = [], []
+    pairs, speedups, figures = [], [], []
     for key, value in report.get("context", {}).items():
-        if key.startswith("pair:"):
+        kind, _, label = key.partition(":")
+        if kind in ("pair", "speedup"):
             subject, anchor, target = value.split()
-            pairs.append((key[len("pair:"):], subject, anchor, float(target)))
-        elif key.startswith("figure:"):
-            figures.append((key[len("figure:"):], value))
-    return medians, pairs, figures
+            (pairs if kind == "pair" else speedups).append((label, subject, anchor, float(target)))
+        elif kind == "figure":
+            figures.append((label, value))
+    return medians, pairs, speedups, figures
+
+
+def medians_of(name, medians, label, subject, anchor):
+    if subject not in medians or anchor not in medians:
+        sys.exit(f"{name}: '{label}' names a benchmark that did not run")
+    return medians[subject], medians[anchor]
 
 
 def main():
@@ -91,17 +104,23 @@ def main():
         sys.exit("no benchmarks in bench/")
     build(names)
 
-    rows, unpaired, figures = [], [], []
+    rows, speedup_lines, unpaired, figures = [], [], [], []
     for name in names:
-        medians, pairs, own_figures = run(BUILD / "bench" / name, args.repetitions)
+        medians, pairs, speedups, own_figures = run(BUILD / "bench" / name, args.repetitions)
         figures += own_figures
         paired = set()
         for label, subject, anchor, target in pairs:
-            if subject not in medians or anchor not in medians:
-                sys.exit(f"{name}: pair '{label}' names a benchmark that did not run")
-            ratio = medians[subject] / medians[anchor]
-            rows.append((label, f"{medians[subject]:.2f}", f"{medians[anchor]:.2f}", f"{ratio:.4f}",
+            subject_ms, anchor_ms = medians_of(name, medians, label, subject, anchor)
+            ratio = subject_ms / anchor_ms
+            rows.append((label, f"{subject_ms:.2f}", f"{anchor_ms:.2f}", f"{ratio:.4f}",
                          f"<= {target:g}", "met" if ratio <= target else "missed"))
+            paired |= {subject, anchor}
+        for label, subject, anchor, target in speedups:
+            subject_ms, anchor_ms = medians_of(name, medians, label, subject, anchor)
+            speedup = anchor_ms / subject_ms
+            speedup_lines.append(f"{label}: {speedup:.0f} times faster ({subject_ms:.2f} ms against "
+                                 f"{anchor_ms:.2f} ms), target at least {target:g} times: "
+                                 + ("met" if speedup >= target else "missed"))
             paired |= {subject, anchor}
         unpaired += [(f"{name}: {b}", f"{t:.2f}") for b, t in medians.items() if b not in paired]
 
@@ -110,6 +129,8 @@ def main():
     print(f"\nmedians of {args.repetitions} repetitions, real time, {len(os.sched_getaffinity(0))} cores")
     for row in [header, *rows]:
         print("  ".join(cell.ljust(width) for cell, width in zip(row, widths)).rstrip())
+    for line in speedup_lines:
+        print(line)
     for label, median in unpaired:
         print(f"unpaired: {label} {median} ms")
     for label, value in figures:

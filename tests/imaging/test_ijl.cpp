@@ -1,10 +1,14 @@
 #include "imaging/IJL.h"
 
+#include "FileSizeLimit.h"
 #include "FixtureAlbum.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -344,17 +348,32 @@ TEST(IjlRead, MissingFileIsAFileError)
     EXPECT_EQ(ijlRead(&r.p, IJL_JFILE_READPARAMS), IJL_INVALID_ARGUMENT);
 }
 
-TEST(IjlWrite, OutputThatDoesNotFitTheBufferFails)
+TEST(IjlWrite, BufferWritesStayWithinTheCapacityAndAnExactFitSucceeds)
 {
     Pixels pixel(1, 1);
     Put(pixel.At(0, 0), kRed);
-    Record r;
-    pixel.Lend(r.p);
-    std::uint8_t out[3];
-    r.p.JPGBytes = out;
-    r.p.JPGSizeBytes = sizeof out;
-    r.p.JPGWidth = r.p.JPGHeight = 1;
-    EXPECT_EQ(ijlWrite(&r.p, IJL_JBUFF_WRITEWHOLEIMAGE), IJL_BUFFER_TOO_SMALL);
+    const std::string whole = Encode(pixel);
+    const std::size_t n = whole.size();
+    for (const std::size_t capacity : {std::size_t(0), std::size_t(1), std::size_t(3), n - 1, n, n + 1}) {
+        SCOPED_TRACE(testing::Message() << "capacity " << capacity << " for " << n << " bytes");
+        constexpr std::uint8_t kGuard = 0xA5;
+        std::vector<std::uint8_t> out(capacity + 256, kGuard);
+        Record r;
+        pixel.Lend(r.p);
+        r.p.JPGBytes = out.data();
+        r.p.JPGSizeBytes = capacity;
+        r.p.JPGWidth = r.p.JPGHeight = 1;
+        r.p.jquality = 90;
+        const int code = ijlWrite(&r.p, IJL_JBUFF_WRITEWHOLEIMAGE);
+        if (capacity >= n) {
+            EXPECT_EQ(code, IJL_OK);
+            EXPECT_EQ(r.p.JPGSizeBytes, n);
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.data()), n), whole);
+        } else {
+            EXPECT_EQ(code, IJL_BUFFER_TOO_SMALL);
+        }
+        EXPECT_EQ(std::count(out.begin() + std::ptrdiff_t(capacity), out.end(), kGuard), 256) << "written past the capacity";
+    }
 }
 
 TEST(IjlWrite, RefusesInconsistentRecords)
@@ -436,6 +455,33 @@ TEST(IjlWrite, ToFileAndBack)
     const std::string nowhere = dir / "no/such/folder/out.jpg";
     r.p.JPGFile = nowhere.c_str();
     EXPECT_EQ(ijlWrite(&r.p, IJL_JFILE_WRITEWHOLEIMAGE), IJL_FILE_ERROR);
+}
+
+TEST(IjlWrite, AFailedOverwriteLeavesTheOldFileWhole)
+{
+    TempDir dir;
+    const std::string path = dir / "001.jpg";
+    const std::string old = EncodeJpeg(16, 16, kBlue);
+    WriteFile(path, old);
+    // Noise compresses badly: far more than the limit.
+    Pixels noise(200, 200);
+    std::uint32_t seed = 1;
+    for (std::uint8_t& b : noise.Bytes)
+        b = std::uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
+    Record r;
+    noise.Lend(r.p);
+    r.p.JPGFile = path.c_str();
+    r.p.JPGWidth = r.p.JPGHeight = 200;
+    r.p.jquality = 95;
+    {
+        ScopedFileSizeLimit full(8192);
+        EXPECT_EQ(ijlWrite(&r.p, IJL_JFILE_WRITEWHOLEIMAGE), IJL_FILE_ERROR);
+    }
+    EXPECT_TRUE(ReadFile(path) == old) << "the old file is not whole";
+    EXPECT_EQ(QDir(QString::fromStdString(dir.Path())).entryList(QDir::Files).join(' ').toStdString(), "001.jpg");
+
+    ASSERT_EQ(ijlWrite(&r.p, IJL_JFILE_WRITEWHOLEIMAGE), IJL_OK);
+    EXPECT_GT(ReadFile(path).size(), 8192u);
 }
 
 TEST(IjlRecord, CallsNeedAnInitialisedRecordAndAKnownMode)

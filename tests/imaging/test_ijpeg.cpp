@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -86,10 +87,10 @@ void ExpectThrowWithMessage(const std::function<void()>& action, const std::stri
     }
 }
 
-// A baseline JPEG whose frame header claims another size.
+// A baseline or progressive JPEG whose frame header claims another size.
 std::string WithClaimedSize(std::string jpeg, int width, int height)
 {
-    const std::size_t sof = jpeg.find("\xFF\xC0");
+    const std::size_t sof = std::min(jpeg.find("\xFF\xC0"), jpeg.find("\xFF\xC2"));
     jpeg[sof + 5] = char(height >> 8);
     jpeg[sof + 6] = char(height);
     jpeg[sof + 7] = char(width >> 8);
@@ -414,6 +415,56 @@ TEST(IJpegErrors, AMissingFileFailsAtTheDrawAndALoadWithoutDeferralFailsAtOnce)
     ExpectColour(Drawn(jpeg)->Canvas().Pixel(4, 3), kBlue);
 }
 
+// Whether every pixel of the image is black.
+bool AllBlack(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const std::uint8_t* row = image.constScanLine(y);
+        if (std::any_of(row, row + image.width() * 3, [](std::uint8_t b) { return b != 0; }))
+            return false;
+    }
+    return true;
+}
+
+TEST(IJpegErrors, AFailedDecodeLeavesBlackPixelsWhereverItDecodes)
+{
+    // The header reads, the decode fails once the pixels are claimed.
+    Source source(true, Libjpeg(64, 64, JCS_UNKNOWN, {10, 200}, {10, 200}));
+    const std::size_t bytes = std::size_t(DibAlignedRowBytes(64, 3)) * 64;
+    struct Case {
+        const char* Name;
+        bool Copy;
+        bool SameSizeTarget;
+    };
+    const Case cases[] = {
+        {"its own bitmap", false, false},
+        {"a copy of a pending load", true, false},
+        {"a target of the image's size", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TIJpeg loaded;
+        source.LoadInto(loaded);
+        TIJpeg copy;
+        copy.Assign(&loaded);
+        TIJpeg& jpeg = c.Copy ? copy : loaded;
+        TBitmap target;
+        target.SetSize(c.SameSizeTarget ? 64 : 4, c.SameSizeTarget ? 64 : 4);
+        target.Canvas().BrushColor = clWhite;
+        target.Canvas().FillRect(Rect(0, 0, target.GetWidth(), target.GetHeight()));
+        // Memory that held an earlier picture, free for the decode's pixels.
+        std::free(std::memset(std::malloc(bytes), 0xAB, bytes));
+        EXPECT_THROW(jpeg.Draw(target.Canvas(), Rect(0, 0, target.GetWidth(), target.GetHeight())), EReadError);
+        QImage pixels;
+        jpeg.SaveToClipboardFormat(pixels);
+        EXPECT_EQ(pixels.width(), 64);
+        EXPECT_TRUE(AllBlack(pixels));
+        if (c.SameSizeTarget) {
+            EXPECT_TRUE(AllBlack(target.Image()));
+        }
+    }
+}
+
 TEST(IJpegErrors, TruncatedImageDataStillDraws)
 {
     const std::string jpeg = TwoBands(64, 64);
@@ -424,31 +475,56 @@ TEST(IJpegErrors, TruncatedImageDataStillDraws)
     ExpectColour(Drawn(graphic)->Canvas().Pixel(10, 3), kRed);
 }
 
-TEST(IJpegErrors, AHeaderBeyondTheBoundIsRefusedWithoutClaimingMemory)
+TEST(IJpegErrors, ImagesBeyondTheReadBoundAreRefusedAtEveryScale)
 {
-    const std::string huge = WithClaimedSize(EncodeJpeg(16, 16, kRed), 65500, 65500);
-    ASSERT_LT(huge.size(), 2048u);
-    for (const bool fromFile : {true, false}) {
-        SCOPED_TRACE(fromFile ? "file" : "stream");
-        TIJpeg jpeg;
-        Source good(fromFile, EncodeJpeg(64, 48, kBlue));
-        good.LoadInto(jpeg);
-        Source source(fromFile, huge);
-        source.LoadInto(jpeg);
-        EXPECT_EQ(jpeg.GetWidth(), 64);
-        EXPECT_EQ(jpeg.GetHeight(), 48);
-        TBitmap target;
-        ExpectReadError(jpeg, target.Canvas(), source.ReadError());
-    }
-    // Just above the bound at full size.
+    const std::string baseline = EncodeJpeg(16, 16, kRed);
+    const std::string progressive =
+        Libjpeg(16, 16, JCS_RGB, kRedRgb, kRedRgb, [](jpeg_compress_struct& c) { jpeg_simple_progression(&c); });
     const int width = 10000;
-    const int height = int(TIJpeg::MaxBitmapBytes / DibAlignedRowBytes(width, 3)) + 1;
-    Source over(false, WithClaimedSize(EncodeJpeg(16, 16, kRed), width, height));
+    const int height = int(IJL_MAX_READ_BYTES / DibAlignedRowBytes(width, 3)) + 1;
+    struct Case {
+        const char* Name;
+        std::string Bytes;
+    };
+    const Case cases[] = {
+        {"65500 x 65500", WithClaimedSize(baseline, 65500, 65500)},
+        {"20000 x 15000", WithClaimedSize(baseline, 20000, 15000)},
+        {"pixels just above the bound", WithClaimedSize(baseline, width, height)},
+        // At one eighth the pixels are small, but libjpeg would need a
+        // gigabyte of coefficients whatever the scale.
+        {"progressive 20000 x 17000", WithClaimedSize(progressive, 20000, 17000)},
+        {"progressive 12000 x 9000", WithClaimedSize(progressive, 12000, 9000)},
+    };
+    for (const Case& c : cases)
+        for (const bool fromFile : {true, false}) {
+            Source good(fromFile, EncodeJpeg(64, 48, kBlue));
+            Source huge(fromFile, c.Bytes);
+            ASSERT_LT(c.Bytes.size(), 2048u);
+            for (const std::uint8_t scale : {0, 1, 2, 3})
+                for (const bool scaleFirst : {true, false}) {
+                    SCOPED_TRACE(testing::Message() << c.Name << (fromFile ? ", file" : ", stream") << ", scale "
+                                                    << int(scale) << (scaleFirst ? " before" : " after") << " the load");
+                    TIJpeg jpeg;
+                    if (scaleFirst)
+                        jpeg.SetScale(scale);
+                    good.LoadInto(jpeg);
+                    huge.LoadInto(jpeg);
+                    if (!scaleFirst)
+                        jpeg.SetScale(scale);
+                    const TScaledSize size = ScaleDimensions(64, 48, scale);
+                    EXPECT_EQ(jpeg.GetWidth(), int(size.Width));
+                    EXPECT_EQ(jpeg.GetHeight(), int(size.Height));
+                    TBitmap target;
+                    ExpectReadError(jpeg, target.Canvas(), huge.ReadError());
+                }
+        }
+    // The same size without the coefficients is within the bound: only its
+    // header is read here.
+    Source within(false, WithClaimedSize(baseline, 12000, 9000));
     TIJpeg jpeg;
-    over.LoadInto(jpeg);
-    EXPECT_EQ(jpeg.GetWidth(), 0);
-    TBitmap target;
-    ExpectReadError(jpeg, target.Canvas(), over.ReadError());
+    within.LoadInto(jpeg);
+    EXPECT_EQ(jpeg.GetWidth(), 12000);
+    EXPECT_EQ(jpeg.GetHeight(), 9000);
 }
 
 TEST(IJpegDraw, SameSizeTargetsAndStretchedTargetsGetThePixels)

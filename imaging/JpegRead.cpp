@@ -1,0 +1,468 @@
+#include "imaging/JpegRead.h"
+
+#include "imaging/JpegCodec.h"
+#include "imaging/JpegStripes.h"
+#include "imaging/TaskPool.h"
+#include "platform/Files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include <jerror.h>
+
+namespace {
+
+// More scans than any encoder writes; a crafted file with thousands of them
+// would otherwise cost minutes.
+constexpr int kMaxScans = 500;
+// File reads start small, so a header read touches a few KiB, and grow for
+// the image data.
+constexpr std::size_t kFirstChunk = 4096;
+constexpr std::size_t kLargestChunk = 256 * 1024;
+constexpr JDIMENSION kRowBatch = 16;
+// Below this many pixels a stripe costs more to hand over than it saves.
+constexpr std::int64_t kPixelsPerStripe = std::int64_t(1) << 18;
+
+void LimitScans(j_common_ptr cinfo)
+{
+    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans)
+        Fail(cinfo, IJL_BAD_JPEG);
+}
+
+// --- File source ------------------------------------------------------------
+
+struct FileSource {
+    jpeg_source_mgr pub;
+    int file;
+    JOCTET* buffer;
+    std::size_t chunk;
+};
+
+void InitSource(j_decompress_ptr) {}
+void TermSource(j_decompress_ptr) {}
+
+boolean FillFromFile(j_decompress_ptr cinfo)
+{
+    auto* src = reinterpret_cast<FileSource*>(cinfo->src);
+    ssize_t n;
+    do
+        n = ::read(src->file, src->buffer, src->chunk);
+    while (n < 0 && errno == EINTR);
+    if (n < 0)
+        Fail(reinterpret_cast<j_common_ptr>(cinfo), IJL_FILE_ERROR);
+    if (n == 0) {
+        // Premature end: a fake EOI lets libjpeg finish with what it has.
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        src->buffer[0] = 0xFF;
+        src->buffer[1] = JPEG_EOI;
+        n = 2;
+    }
+    src->pub.next_input_byte = src->buffer;
+    src->pub.bytes_in_buffer = std::size_t(n);
+    src->chunk = std::min(src->chunk * 2, kLargestChunk);
+    return TRUE;
+}
+
+// Seeks over what is not in the buffer yet, so a large marker (an EXIF
+// thumbnail) costs no reading.
+void SkipInFile(j_decompress_ptr cinfo, long count)
+{
+    auto* src = reinterpret_cast<FileSource*>(cinfo->src);
+    if (count <= 0)
+        return;
+    if (std::size_t(count) <= src->pub.bytes_in_buffer) {
+        src->pub.next_input_byte += count;
+        src->pub.bytes_in_buffer -= std::size_t(count);
+        return;
+    }
+    count -= long(src->pub.bytes_in_buffer);
+    src->pub.bytes_in_buffer = 0;
+    if (::lseek(src->file, count, SEEK_CUR) < 0)
+        Fail(reinterpret_cast<j_common_ptr>(cinfo), IJL_FILE_ERROR);
+}
+
+void AttachFile(j_decompress_ptr cinfo, int file)
+{
+    const auto common = reinterpret_cast<j_common_ptr>(cinfo);
+    auto* src = static_cast<FileSource*>((*cinfo->mem->alloc_small)(common, JPOOL_PERMANENT, sizeof(FileSource)));
+    src->buffer = static_cast<JOCTET*>((*cinfo->mem->alloc_small)(common, JPOOL_PERMANENT, kLargestChunk));
+    src->file = file;
+    src->chunk = kFirstChunk;
+    src->pub.init_source = InitSource;
+    src->pub.fill_input_buffer = FillFromFile;
+    src->pub.skip_input_data = SkipInFile;
+    src->pub.resync_to_restart = jpeg_resync_to_restart;
+    src->pub.term_source = TermSource;
+    src->pub.bytes_in_buffer = 0;
+    src->pub.next_input_byte = nullptr;
+    cinfo->src = &src->pub;
+}
+
+// --- Reading ----------------------------------------------------------------
+
+// One read. `Count` rows of output are kept, into the image from row `First`,
+// after `Skip` rows decoded and dropped; a Count of 0 keeps every row, into a
+// section of the image's size.
+struct ReadJob {
+    JPEG_CORE_PROPERTIES* props;
+    int file;  // -1: read `bytes`
+    const std::uint8_t* bytes;
+    std::size_t size;
+    int denominator;  // 1, 2, 4, 8; 0 for the header alone
+    JDIMENSION skip;
+    JDIMENSION first;
+    JDIMENSION count;
+};
+
+void CopyComment(j_decompress_ptr cinfo, JPEG_PROPERTIES& jprops)
+{
+    std::size_t n = 0;
+    for (jpeg_saved_marker_ptr m = cinfo->marker_list; m; m = m->next)
+        if (m->marker == JPEG_COM) {
+            n = std::min<std::size_t>(m->data_length, jprops.jpeg_comment_size - 1u);
+            std::memcpy(jprops.jpeg_comment, m->data, n);
+            break;
+        }
+    jprops.jpeg_comment[n] = '\0';
+}
+
+void ReportHeader(j_decompress_ptr cinfo, JPEG_CORE_PROPERTIES& p)
+{
+    p.JPGWidth = int(cinfo->image_width);
+    p.JPGHeight = int(cinfo->image_height);
+    p.JPGChannels = cinfo->num_components;
+    p.jprops.progressive_found = cinfo->progressive_mode ? 1 : 0;
+    if (p.jprops.jpeg_comment && p.jprops.jpeg_comment_size > 0)
+        CopyComment(cinfo, p.jprops);
+}
+
+std::int64_t RoundedUp(JDIMENSION value, int multiple)
+{
+    return (std::int64_t(value) + multiple - 1) / multiple * multiple;
+}
+
+// What reading the image costs, as IJL_MAX_READ_BYTES counts it. Coefficient
+// buffers are whole MCUs, as libjpeg allocates them.
+std::int64_t ReadCost(j_decompress_ptr cinfo)
+{
+    std::int64_t bytes = std::int64_t(DibAlignedRowBytes(int(cinfo->image_width), 3)) * cinfo->image_height;
+    if (jpeg_has_multiple_scans(cinfo))
+        for (int c = 0; c < cinfo->num_components; ++c) {
+            const jpeg_component_info& comp = cinfo->comp_info[c];
+            bytes += RoundedUp(comp.width_in_blocks, comp.h_samp_factor) *
+                     RoundedUp(comp.height_in_blocks, comp.v_samp_factor) * DCTSIZE2 * std::int64_t(sizeof(JCOEF));
+        }
+    return bytes;
+}
+
+JDIMENSION Scaled(JDIMENSION size, int denominator)
+{
+    return (size + JDIMENSION(denominator) - 1) / JDIMENSION(denominator);
+}
+
+bool IsInk(J_COLOR_SPACE space)
+{
+    return space == JCS_CMYK || space == JCS_YCCK;
+}
+
+// CMYK and YCCK come out as CMYK and are turned into BGR row by row; every
+// other colour space goes straight into the section as BGR.
+void PrepareOutput(j_decompress_ptr cinfo, const ReadJob& job)
+{
+    const JPEG_CORE_PROPERTIES& p = *job.props;
+    if (p.DIBChannels != 3 || p.DIBColor != IJL_BGR)
+        Fail(reinterpret_cast<j_common_ptr>(cinfo), IJL_UNSUPPORTED_COLOR);
+    cinfo->out_color_space = IsInk(cinfo->jpeg_color_space) ? JCS_CMYK : JCS_EXT_BGR;
+    cinfo->scale_num = 1;
+    cinfo->scale_denom = unsigned(job.denominator);
+    jpeg_calc_output_dimensions(cinfo);
+    const long sectionRows = std::abs(long(p.DIBHeight));
+    const bool fits = job.count == 0 ? DibMatches(p, long(cinfo->output_width), long(cinfo->output_height))
+                                     : DibMatches(p, long(cinfo->output_width), sectionRows) &&
+                                           job.first + job.count <= JDIMENSION(sectionRows) &&
+                                           job.skip + job.count <= cinfo->output_height;
+    if (!fits)
+        Fail(reinterpret_cast<j_common_ptr>(cinfo), IJL_INVALID_DIB);
+}
+
+JDIMENSION EndOfRows(j_decompress_ptr cinfo, const ReadJob& job)
+{
+    return job.count == 0 ? cinfo->output_height : job.skip + job.count;
+}
+
+// Output line `line` of the read: a row of the section, or null for a row
+// that is dropped.
+std::uint8_t* RowFor(const ReadJob& job, JDIMENSION line)
+{
+    return line < job.skip ? nullptr : DibRow(*job.props, int(job.first + line - job.skip));
+}
+
+void ReadRows(j_decompress_ptr cinfo, const ReadJob& job)
+{
+    JSAMPARRAY dropped = nullptr;
+    if (job.skip > 0)
+        dropped = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
+                                              cinfo->output_width * 3, kRowBatch);
+    JSAMPROW rows[kRowBatch];
+    const JDIMENSION end = EndOfRows(cinfo, job);
+    while (cinfo->output_scanline < end) {
+        const JDIMENSION n = std::min(kRowBatch, end - cinfo->output_scanline);
+        for (JDIMENSION i = 0; i < n; ++i) {
+            std::uint8_t* row = RowFor(job, cinfo->output_scanline + i);
+            rows[i] = row ? row : dropped[i];
+        }
+        jpeg_read_scanlines(cinfo, rows, n);
+    }
+}
+
+std::uint8_t Times(unsigned a, unsigned b)
+{
+    return std::uint8_t((a * b + 127) / 255);
+}
+
+// Adobe's CMYK JPEGs hold inverted inks (255: no ink), others plain ones.
+void InkToBgr(const JSAMPLE* ink, std::uint8_t* bgr, JDIMENSION width, bool inverted)
+{
+    const unsigned flip = inverted ? 0 : 255;
+    for (JDIMENSION x = 0; x < width; ++x, ink += 4, bgr += 3) {
+        const unsigned k = ink[3] ^ flip;
+        bgr[0] = Times(ink[2] ^ flip, k);
+        bgr[1] = Times(ink[1] ^ flip, k);
+        bgr[2] = Times(ink[0] ^ flip, k);
+    }
+}
+
+void ReadInkRows(j_decompress_ptr cinfo, const ReadJob& job)
+{
+    JSAMPARRAY ink = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
+                                                 cinfo->output_width * 4, 1);
+    const JDIMENSION end = EndOfRows(cinfo, job);
+    while (cinfo->output_scanline < end) {
+        std::uint8_t* row = RowFor(job, cinfo->output_scanline);
+        if (jpeg_read_scanlines(cinfo, ink, 1) == 1 && row)
+            InkToBgr(ink[0], row, cinfo->output_width, cinfo->saw_Adobe_marker);
+    }
+}
+
+void AttachReadSource(j_decompress_ptr cinfo, const ReadJob& job)
+{
+    if (job.file >= 0)
+        AttachFile(cinfo, job.file);
+    else
+        jpeg_mem_src(cinfo, job.bytes, job.size);
+}
+
+void WatchScans(j_decompress_ptr cinfo)
+{
+    auto* progress = static_cast<jpeg_progress_mgr*>(
+        (*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, sizeof(jpeg_progress_mgr)));
+    progress->progress_monitor = LimitScans;
+    cinfo->progress = progress;
+}
+
+// Everything up to the pixels: the header, checked against the bound.
+int StartGuarded(jpeg_decompress_struct& cinfo, ErrorManager& err, const ReadJob& job)
+{
+    if (setjmp(err.jump))
+        return err.code;
+    jpeg_create_decompress(&cinfo);
+    cinfo.mem->max_memory_to_use = long(IJL_MAX_READ_BYTES);
+    WatchScans(&cinfo);
+    AttachReadSource(&cinfo, job);
+    const JPEG_PROPERTIES& jprops = job.props->jprops;
+    if (jprops.jpeg_comment && jprops.jpeg_comment_size > 0)
+        jpeg_save_markers(&cinfo, JPEG_COM, jprops.jpeg_comment_size);
+    jpeg_read_header(&cinfo, TRUE);
+    if (ReadCost(&cinfo) > IJL_MAX_READ_BYTES)
+        return IJL_INVALID_SIZE;
+    ReportHeader(&cinfo, *job.props);
+    return IJL_OK;
+}
+
+int DecodeGuarded(jpeg_decompress_struct& cinfo, ErrorManager& err, const ReadJob& job)
+{
+    if (setjmp(err.jump))
+        return err.code;
+    PrepareOutput(&cinfo, job);
+    jpeg_start_decompress(&cinfo);
+    if (cinfo.out_color_space == JCS_CMYK)
+        ReadInkRows(&cinfo, job);
+    else
+        ReadRows(&cinfo, job);
+    // What follows the last row (EOI, trailing bytes) is of no use: not read.
+    return IJL_OK;
+}
+
+// --- Stripes ----------------------------------------------------------------
+
+// Decodes one stripe into the rows it keeps. Runs on any thread: it has its
+// own codec struct and copy of the record, and writes only its own rows.
+int ReadStripe(const JPEG_CORE_PROPERTIES& p, const std::uint8_t* data, const TRestartLayout& layout,
+               const TStripe& stripe, int denominator)
+{
+    std::vector<std::uint8_t> jpeg;
+    try {
+        jpeg = StripeJpeg(data, layout, stripe);
+    } catch (const std::bad_alloc&) {
+        return IJL_OUT_OF_MEMORY;
+    }
+    JPEG_CORE_PROPERTIES own = p;
+    own.jprops.jpeg_comment = nullptr;
+    const JDIMENSION rowsPerMcuRow = JDIMENSION(layout.McuHeight / denominator);
+    const JDIMENSION first = JDIMENSION(stripe.First) * rowsPerMcuRow;
+    const JDIMENSION end = std::min(JDIMENSION(stripe.Last) * rowsPerMcuRow, Scaled(JDIMENSION(layout.Height), denominator));
+    const ReadJob job{&own, -1, jpeg.data(), jpeg.size(), denominator,
+                      JDIMENSION(stripe.First - stripe.DecodeFirst) * rowsPerMcuRow, first, end - first};
+    jpeg_decompress_struct cinfo{};
+    ErrorManager err{};
+    cinfo.err = InitErrors(err);
+    int code = StartGuarded(cinfo, err, job);
+    if (code == IJL_OK)
+        code = DecodeGuarded(cinfo, err, job);
+    jpeg_destroy_decompress(&cinfo);
+    return code;
+}
+
+struct StripePolicy {
+    int most;  // stripes at most
+    std::int64_t pixelsPerStripe;
+    // Whether a stripe that fails leaves the image to a read in one piece,
+    // which then gives its own result.
+    bool retryInOnePiece;
+};
+
+StripePolicy ProgramPolicy()
+{
+    return {TTaskPool::Shared().Size(), kPixelsPerStripe, true};
+}
+
+// ReadInStripes: the image is left to the read in one piece.
+constexpr int kNotStriped = 1;
+
+int StripeCount(int width, int height, const StripePolicy& policy)
+{
+    return int(std::min<std::int64_t>(policy.most, std::int64_t(width) * height / policy.pixelsPerStripe));
+}
+
+// Worth a look for stripes, from what libjpeg read of the header: a single
+// sequential Huffman scan with restart markers, into a section that fits.
+bool MayStripe(jpeg_decompress_struct& cinfo, const ReadJob& job, const StripePolicy& policy)
+{
+    const JPEG_CORE_PROPERTIES& p = *job.props;
+    return cinfo.restart_interval > 0 && !cinfo.progressive_mode && !cinfo.arith_code &&
+           !jpeg_has_multiple_scans(&cinfo) && p.DIBChannels == 3 && p.DIBColor == IJL_BGR &&
+           DibMatches(p, long(Scaled(cinfo.image_width, job.denominator)),
+                      long(Scaled(cinfo.image_height, job.denominator))) &&
+           StripeCount(int(cinfo.image_width), int(cinfo.image_height), policy) >= 2;
+}
+
+// The whole file, which stripes need at once. A file far larger than its
+// image could be is left to the serial read, which stops at the image's end.
+bool ReadWholeFile(int file, const jpeg_decompress_struct& cinfo, std::vector<std::uint8_t>& bytes)
+{
+    struct stat st;
+    const std::int64_t most = std::int64_t(cinfo.image_width) * cinfo.image_height * 6 + (std::int64_t(1) << 20);
+    if (::fstat(file, &st) != 0 || st.st_size > most)
+        return false;
+    bytes.resize(std::size_t(st.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pread(file, bytes.data() + done, bytes.size() - done, off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += std::size_t(n);
+    }
+    bytes.resize(done);
+    return true;
+}
+
+// The result of the stripes, or kNotStriped. Nothing is read through
+// `cinfo`, whose header read stays ready for the read in one piece (a file
+// is read here by position, which leaves its offset alone).
+int ReadInStripes(jpeg_decompress_struct& cinfo, const ReadJob& job, const StripePolicy& policy)
+{
+    if (!MayStripe(cinfo, job, policy))
+        return kNotStriped;
+    try {
+        std::vector<std::uint8_t> fileBytes;
+        const std::uint8_t* data = job.bytes;
+        std::size_t size = job.size;
+        if (job.file >= 0) {
+            if (!ReadWholeFile(job.file, cinfo, fileBytes))
+                return kNotStriped;
+            data = fileBytes.data();
+            size = fileBytes.size();
+        }
+        TRestartLayout layout;
+        if (!FindRestartLayout(data, size, layout) || layout.Width != int(cinfo.image_width) ||
+            layout.Height != int(cinfo.image_height))
+            return kNotStriped;
+        const std::vector<TStripe> stripes =
+            PlanStripes(layout, StripeCount(layout.Width, layout.Height, policy));
+        if (stripes.empty())
+            return kNotStriped;
+        std::vector<int> codes(stripes.size(), IJL_OK);
+        TTaskPool::Shared().Run(int(stripes.size()), [&](int i) {
+            codes[std::size_t(i)] = ReadStripe(*job.props, data, layout, stripes[std::size_t(i)], job.denominator);
+        });
+        const auto failed = std::find_if(codes.begin(), codes.end(), [](int code) { return code != IJL_OK; });
+        return failed == codes.end() ? IJL_OK : *failed;
+    } catch (const std::bad_alloc&) {
+        return IJL_OUT_OF_MEMORY;
+    }
+}
+
+int Read(JPEG_CORE_PROPERTIES& p, int file, int denominator, const StripePolicy& policy)
+{
+    const ReadJob job{&p, file, p.JPGBytes, p.JPGSizeBytes, denominator, 0, 0, 0};
+    jpeg_decompress_struct cinfo{};
+    ErrorManager err{};
+    cinfo.err = InitErrors(err);
+    int code = StartGuarded(cinfo, err, job);
+    if (code == IJL_OK && denominator != 0) {
+        code = ReadInStripes(cinfo, job, policy);
+        if (code == kNotStriped || (code != IJL_OK && policy.retryInOnePiece))
+            code = DecodeGuarded(cinfo, err, job);
+    }
+    jpeg_destroy_decompress(&cinfo);
+    return code;
+}
+
+}  // namespace
+
+int ReadJpeg(JPEG_CORE_PROPERTIES& p, bool fromFile, int denominator)
+{
+    if (!fromFile)
+        return Read(p, -1, denominator, ProgramPolicy());
+    if (!p.JPGFile)
+        return IJL_INVALID_ARGUMENT;
+    // Only a regular file, opened without blocking: a pipe or a device named
+    // like a photo is a file error at once.
+    const int file = OpenRegularFile(p.JPGFile);
+    if (file < 0)
+        return IJL_FILE_ERROR;
+    const int code = Read(p, file, denominator, ProgramPolicy());
+    ::close(file);
+    return code;
+}
+
+int PlannedStripes(const std::uint8_t* data, std::size_t size)
+{
+    TRestartLayout layout;
+    if (!FindRestartLayout(data, size, layout))
+        return 0;
+    return int(PlanStripes(layout, StripeCount(layout.Width, layout.Height, ProgramPolicy())).size());
+}
+
+int ReadJpegInStripes(JPEG_CORE_PROPERTIES& p, int denominator, int stripes)
+{
+    return Read(p, -1, denominator, {stripes, 1, false});
+}

@@ -1,0 +1,47 @@
+#include "imaging/TaskPool.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+TEST(TaskPool, EveryPartRunsOnceAndRunReturnsWhenAllAreDone)
+{
+    TTaskPool pool(3);
+    EXPECT_EQ(pool.Size(), 4);
+    // Several callers at once, with jobs smaller and larger than the pool.
+    constexpr int kCallers = 4;
+    const int counts[kCallers] = {1, 3, 17, 200};
+    std::vector<std::vector<std::atomic<int>>> runs;
+    for (const int count : counts)
+        runs.emplace_back(std::size_t(count));
+    std::vector<std::thread> callers;
+    std::atomic<int> unfinished{0};
+    for (int c = 0; c < kCallers; ++c)
+        callers.emplace_back([&, c] {
+            for (int round = 0; round < 20; ++round)
+                pool.Run(counts[c], [&](int i) { ++runs[std::size_t(c)][std::size_t(i)]; });
+            // Run has returned: no part of this caller is still running.
+            for (const auto& r : runs[std::size_t(c)])
+                if (r != 20)
+                    ++unfinished;
+        });
+    for (std::thread& t : callers)
+        t.join();
+    EXPECT_EQ(unfinished, 0);
+    pool.Run(0, [](int) { FAIL() << "no part to run"; });
+}
+
+TEST(TaskPool, APoolWithoutThreadsRunsEverythingOnTheCaller)
+{
+    TTaskPool pool(0);
+    EXPECT_EQ(pool.Size(), 1);
+    const std::thread::id caller = std::this_thread::get_id();
+    int runs = 0;
+    pool.Run(5, [&](int) {
+        EXPECT_EQ(std::this_thread::get_id(), caller);
+        ++runs;
+    });
+    EXPECT_EQ(runs, 5);
+}
