@@ -57,8 +57,10 @@ void TGraphic::LoadFromFile(const AnsiString& fileName)
 
 void TGraphic::SaveToFile(const AnsiString& fileName)
 {
-    TFileStream stream(fileName, fmCreate);
+    // Whole in memory first: the file is replaced only by a complete image.
+    TMemoryStream stream;
     SaveToStream(stream);
+    stream.SaveToFile(fileName);
 }
 
 // --- TBitmap ----------------------------------------------------------------
