@@ -48,6 +48,7 @@ public:
     bool InputQuery(const QString&, const QString&, QString&) override { return false; }
     bool SavePicture(TFileDialogRequest&) override { return false; }
     bool OpenPicture(TFileDialogRequest&) override { return false; }
+    bool PrintDialog(TPrinter&, const TPrintDialogOptions&) override { return false; }
 };
 
 // A photo-like picture (gradients, shapes, grain) at quality 90, 4:2:0.
