@@ -7,6 +7,7 @@
 #include "platform/SafeFile.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -24,7 +25,9 @@ public:
     {
         if (Reste_.empty())
             throw EListError("List index out of bounds (" + std::to_string(Lues_) + ")");
-        const std::size_t fin = std::min(Reste_.find_first_of("\r\n"), Reste_.size());
+        std::size_t fin = 0;
+        while (fin < Reste_.size() && Reste_[fin] != '\r' && Reste_[fin] != '\n')
+            ++fin;
         const std::string_view ligne = Reste_.substr(0, fin);
         std::size_t suite = fin;
         if (suite < Reste_.size() && Reste_[suite] == '\r')
@@ -72,18 +75,53 @@ void Recueille(TListeMotsClefs& table, Remplit&& remplit)
 
 // --- Writing -----------------------------------------------------------------
 
-void AjouteLigne(AnsiString& texte, std::string_view ligne)
+// The file's lines in order, handed to a sink that measures or writes them.
+template <typename Sortie>
+void Redige(Sortie& sortie, const TListeFichiers& fichiers, const TListeMotsClefs& motsClefs)
 {
-    texte.append(ligne);
-    texte.append("\r\n");
+    sortie.Entier(fichiers.Nombre());
+    for (int numero = 0; numero < fichiers.Nombre(); ++numero)
+        sortie.Ligne(fichiers.Chemin(numero));
+    sortie.Entier(motsClefs.Nombre());
+    for (int index = 0; index < motsClefs.Nombre(); ++index) {
+        const TClefListe& entree = *motsClefs.Element(index);
+        sortie.Ligne(entree.Clef());
+        sortie.Entier(entree.Nombre());
+        for (int i = 0; i < entree.Nombre(); ++i)
+            sortie.Entier(entree.Numero(i));
+    }
 }
 
-void AjouteEntier(AnsiString& texte, std::int64_t valeur)
-{
-    char chiffres[24];
-    const auto fin = std::to_chars(chiffres, chiffres + sizeof chiffres, valeur).ptr;
-    AjouteLigne(texte, std::string_view(chiffres, std::size_t(fin - chiffres)));
-}
+// The text's size, so that it is written into one allocation.
+struct TMesure {
+    std::size_t Taille = 0;
+
+    void Ligne(std::string_view ligne) { Taille += ligne.size() + 2; }
+    void Entier(std::int32_t valeur)
+    {
+        // Comparisons rather than divisions: counts and numbers of every length mix.
+        const std::uint32_t v = valeur < 0 ? 0u - std::uint32_t(valeur) : std::uint32_t(valeur);
+        Taille += std::size_t(valeur < 0) + 1 + (v >= 10) + (v >= 100) + (v >= 1000) + (v >= 10000) + (v >= 100000) +
+                  (v >= 1000000) + (v >= 10000000) + (v >= 100000000) + (v >= 1000000000) + 2;
+    }
+};
+
+struct TRedaction {
+    char* Fin;
+
+    void Ligne(std::string_view ligne)
+    {
+        Fin = std::copy(ligne.begin(), ligne.end(), Fin);
+        *Fin++ = '\r';
+        *Fin++ = '\n';
+    }
+    void Entier(std::int32_t valeur)
+    {
+        Fin = std::to_chars(Fin, Fin + 11, valeur).ptr;
+        *Fin++ = '\r';
+        *Fin++ = '\n';
+    }
+};
 
 // --- Rebuild -------------------------------------------------------------------
 
@@ -128,7 +166,7 @@ void IndexeMois(TParcours& parcours, const AnsiString& mois)
         const int numero = parcours.Fichiers.Ajoute(ShortString(mois + "\\" + ChangeFileExt(entree.Name, ".jpg")));
         ExtraitMots(mots);
         for (const AnsiString& mot : mots->Lines())
-            parcours.Recueil.Ajoute(parcours.Recueil.Trouve(mot), numero);
+            TRecueilClefs::Ajoute(parcours.Recueil.Trouve(mot), numero);
     }
 }
 
@@ -142,18 +180,11 @@ void ParcourtMois(TParcours& parcours, const AnsiString& annee)
 
 AnsiString TexteBase(const TListeFichiers& fichiers, const TListeMotsClefs& motsClefs)
 {
-    AnsiString texte;
-    AjouteEntier(texte, fichiers.Nombre());
-    for (int numero = 0; numero < fichiers.Nombre(); ++numero)
-        AjouteLigne(texte, fichiers.Chemin(numero));
-    AjouteEntier(texte, motsClefs.Nombre());
-    for (int index = 0; index < motsClefs.Nombre(); ++index) {
-        const TClefListe& entree = *motsClefs.Element(index);
-        AjouteLigne(texte, entree.Clef());
-        AjouteEntier(texte, entree.Nombre());
-        for (int i = 0; i < entree.Nombre(); ++i)
-            AjouteEntier(texte, entree.Numero(i));
-    }
+    TMesure mesure;
+    Redige(mesure, fichiers, motsClefs);
+    AnsiString texte(mesure.Taille, '\0');
+    TRedaction redaction{texte.data()};
+    Redige(redaction, fichiers, motsClefs);
     return texte;
 }
 
@@ -166,14 +197,14 @@ void LitBase(std::string_view texte, TListeFichiers& fichiers, TListeMotsClefs& 
     Recueille(motsClefs, [&](TRecueilClefs& recueil) {
         const std::int32_t clefs = lignes.Entier();
         for (std::int32_t k = 0; k < clefs; ++k) {
-            const std::size_t clef = recueil.Trouve(lignes.Ligne());
+            TRecueilClefs::TNumeros& clef = recueil.Trouve(lignes.Ligne());
             const std::int32_t nombre = lignes.Entier();
             for (std::int32_t j = 0; j < nombre; ++j) {
                 const std::int32_t numero = lignes.Entier();
                 // A number that names no photo would show another photo, or none.
                 if (numero < 0 || numero >= fichiers.Nombre())
                     throw EListError("List index out of bounds (" + std::to_string(numero) + ")");
-                recueil.Ajoute(clef, numero);
+                TRecueilClefs::Ajoute(clef, numero);
             }
         }
     });

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <numeric>
 
 namespace {
 
@@ -211,46 +210,47 @@ std::size_t TRecueilClefs::Pliage::operator()(std::string_view clef) const
     return std::size_t(h);
 }
 
-std::size_t TRecueilClefs::Trouve(std::string_view clef)
+TRecueilClefs::TNumeros& TRecueilClefs::Trouve(std::string_view clef)
 {
     const std::string_view courte = Courte(clef);
-    const auto found = Index_.find(courte);
-    if (found != Index_.end())
-        return found->second;
-    Clefs_.push_back({AnsiString(courte), {}});
-    Index_.emplace(AnsiString(courte), Clefs_.size() - 1);
-    return Clefs_.size() - 1;
+    auto found = Index_.find(courte);
+    if (found == Index_.end()) {
+        found = Index_.emplace(AnsiString(courte), TNumeros()).first;
+        Ordre_.push_back(&*found);
+    }
+    return found->second;
 }
 
-void TRecueilClefs::Ajoute(std::size_t clef, std::int32_t numero)
+void TRecueilClefs::Ajoute(TNumeros& numeros, std::int32_t numero)
 {
     // A word said twice in one comment comes twice in a row.
-    std::vector<std::int32_t>& numeros = Clefs_[clef].Numeros;
     if (numeros.empty() || numeros.back() != numero)
         numeros.push_back(numero);
 }
 
 void TRecueilClefs::Installe(TListeMotsClefs& table)
 {
-    std::vector<std::size_t> ordre(Clefs_.size());
-    std::iota(ordre.begin(), ordre.end(), std::size_t(0));
-    std::sort(ordre.begin(), ordre.end(),
-              [&](std::size_t a, std::size_t b) { return CompareClefs(Clefs_[a].Texte, Clefs_[b].Texte) < 0; });
-    table.Clefs_.reserve(ordre.size());
-    for (const std::size_t i : ordre) {
-        std::vector<std::int32_t>& numeros = Clefs_[i].Numeros;
+    const auto avant = [](const TIndex::value_type* a, const TIndex::value_type* b) {
+        return CompareClefs(a->first, b->first) < 0;
+    };
+    // A load meets its keywords in order already.
+    if (!std::is_sorted(Ordre_.begin(), Ordre_.end(), avant))
+        std::sort(Ordre_.begin(), Ordre_.end(), avant);
+    table.Clefs_.reserve(Ordre_.size());
+    for (TIndex::value_type* clef : Ordre_) {
+        TNumeros& numeros = clef->second;
         // A rebuild gathers each keyword's numbers in ascending order already.
         if (std::adjacent_find(numeros.begin(), numeros.end(), std::greater_equal<>()) != numeros.end()) {
             std::sort(numeros.begin(), numeros.end());
             numeros.erase(std::unique(numeros.begin(), numeros.end()), numeros.end());
         }
         numeros.shrink_to_fit();
-        auto entree = std::make_unique<TClefListe>(Clefs_[i].Texte);
+        auto entree = std::make_unique<TClefListe>(clef->first);
         entree->Numeros_ = std::move(numeros);
         entree->Capacite_ = CapacitePour(entree->Nombre(), 2);
         table.Clefs_.push_back(std::move(entree));
     }
     table.Capacite_ = CapacitePour(table.Nombre(), 30);
-    Clefs_.clear();
+    Ordre_.clear();
     Index_.clear();
 }

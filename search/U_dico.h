@@ -99,25 +99,24 @@ private:
 // its keywords.
 class TRecueilClefs {
 public:
-    // A handle on the gathered keyword (cut to a short string), created at
-    // its first sight and spelled as then.
-    std::size_t Trouve(std::string_view clef);
-    void Ajoute(std::size_t clef, std::int32_t numero);
+    using TNumeros = std::vector<std::int32_t>;
+
+    // The numbers gathered for the keyword (cut to a short string), created
+    // at its first sight and spelled as then.
+    TNumeros& Trouve(std::string_view clef);
+    static void Ajoute(TNumeros& numeros, std::int32_t numero);
     // Moves everything gathered into `table`, which must be empty, and
     // starts a new collection.
     void Installe(TListeMotsClefs& table);
 
 private:
-    struct Clef {
-        AnsiString Texte;
-        std::vector<std::int32_t> Numeros;
-    };
     // Keywords equal under the keyword order hash and compare alike.
     struct Pliage {
         using is_transparent = void;
         std::size_t operator()(std::string_view clef) const;
         bool operator()(std::string_view a, std::string_view b) const { return CompareClefs(a, b) == 0; }
     };
-    std::vector<Clef> Clefs_;
-    std::unordered_map<AnsiString, std::size_t, Pliage, Pliage> Index_;
+    using TIndex = std::unordered_map<AnsiString, TNumeros, Pliage, Pliage>;
+    TIndex Index_;
+    std::vector<TIndex::value_type*> Ordre_;  // by first sight
 };
