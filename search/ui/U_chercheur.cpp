@@ -65,9 +65,11 @@ TForm_chercheur::TForm_chercheur(TF_princ* owner)
     setWindowTitle(QStringLiteral("Chercheur"));
     setModal(false);
     // Every control in the form's 8-point face; group boxes as the system
-    // draws them, the caption set into the frame's top edge.
+    // draws them, the caption set into the frame's top edge; the keyword
+    // list drops down as a list of a few lines, not over the whole screen.
     setStyleSheet(QStringLiteral(
         "* { font-family: \"MS Sans Serif\"; font-size: 11px; }"
+        "QComboBox { combobox-popup: 0; }"
         "QGroupBox { border: 1px solid palette(mid); margin-top: 6px; }"
         "QGroupBox::title { subcontrol-origin: margin; left: 7px; padding: 0 2px; background: palette(window); }"));
     CreateControls();
@@ -104,6 +106,7 @@ void TForm_chercheur::CreateControls()
     BitBtn_ajouter = AddButton(GroupBox1, "&Ajouter", TImageBouton::Ajouter, {72, 48, 83, 25});
     ComboBox_clefs = new QComboBox(GroupBox1);
     ComboBox_clefs->setEditable(false);
+    ComboBox_clefs->setMaxVisibleItems(8);
     ComboBox_clefs->setGeometry(160, 48, 281, 21);
     BitBtn_supprimer = AddButton(GroupBox1, "&Soustraire", TImageBouton::Soustraire, {72, 80, 83, 25});
     BitBtn_recharger =
