@@ -54,6 +54,18 @@ void SelectItem(QComboBox* list, const AnsiString& text)
     list->setCurrentIndex(index);
 }
 
+// The lines of a list sorted once as the sorted list controls sort: sorted
+// before they are added, they end in the order the control would give them.
+QStringList Triees(std::vector<AnsiString> textes)
+{
+    SortNames(textes);
+    QStringList lignes;
+    lignes.reserve(qsizetype(textes.size()));
+    for (const AnsiString& texte : textes)
+        lignes << FromAnsi(texte);
+    return lignes;
+}
+
 }  // namespace
 
 TForm_chercheur::TForm_chercheur(TF_princ* owner)
@@ -254,14 +266,7 @@ void TForm_chercheur::RemplitClefs()
     clefs.reserve(std::size_t(MotsClefs->Nombre()));
     for (int i = 0; i < MotsClefs->Nombre(); ++i)
         clefs.push_back(MotsClefs->Element(i)->Clef());
-    // Sorted before they are added, which leaves the order the sorted list
-    // control would give them.
-    SortNames(clefs);
-    QStringList items;
-    items.reserve(qsizetype(clefs.size()));
-    for (const AnsiString& clef : clefs)
-        items << FromAnsi(clef);
-    ComboBox_clefs->addItems(items);
+    ComboBox_clefs->addItems(Triees(std::move(clefs)));
     ComboBox_clefs->setCurrentIndex(-1);
     BitBtn_recharger->unsetCursor();
     ComboBox_clefs->setEnabled(true);
@@ -308,13 +313,7 @@ void TForm_chercheur::BitBtn_rechargerClick()
 void TForm_chercheur::BitBtn_okClick()
 {
     ListBox_resultats->clear();
-    std::vector<AnsiString> chemins = Recherche(Expression(), *MotsClefs, *Fichiers);
-    SortNames(chemins);
-    QStringList lignes;
-    lignes.reserve(qsizetype(chemins.size()));
-    for (const AnsiString& chemin : chemins)
-        lignes << FromAnsi(chemin);
-    ListBox_resultats->addItems(lignes);
+    ListBox_resultats->addItems(Triees(Recherche(Expression(), *MotsClefs, *Fichiers)));
 }
 
 AnsiString TForm_chercheur::LigneChoisie() const
