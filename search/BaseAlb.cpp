@@ -6,8 +6,8 @@
 #include "platform/Files.h"
 #include "platform/SafeFile.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 
@@ -52,6 +52,9 @@ public:
             throw EConvertError("'" + AnsiString(ligne.substr(0, ShortStringMax)) + "' is not a valid integer value");
         return valeur;
     }
+
+    // At most this many more lines can follow.
+    std::size_t LignesRestantes() const { return (Reste_.size() + 1) / 2; }
 
 private:
     std::string_view Reste_;
@@ -199,6 +202,12 @@ void LitBase(std::string_view texte, TListeFichiers& fichiers, TListeMotsClefs& 
         for (std::int32_t k = 0; k < clefs; ++k) {
             TRecueilClefs::TNumeros& clef = recueil.Trouve(lignes.Ligne());
             const std::int32_t nombre = lignes.Entier();
+            // Room for the numbers announced, never more than the text can
+            // hold, and growing at least twofold for a keyword met again.
+            const std::size_t annonces = std::min(std::size_t(std::max(nombre, 0)), lignes.LignesRestantes());
+            const std::size_t place = clef.size() + annonces;
+            if (place > clef.capacity())
+                clef.reserve(std::max(place, 2 * clef.capacity()));
             for (std::int32_t j = 0; j < nombre; ++j) {
                 const std::int32_t numero = lignes.Entier();
                 // A number that names no photo would show another photo, or none.

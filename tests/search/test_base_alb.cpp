@@ -282,6 +282,7 @@ protected:
         Comment("2004/07/notes.txt", "Liste des courses");  // no notes.jpg
         WriteFile(Dir / "2004/07/003.jpg", "");             // no comment: no number
         QDir().mkpath(QString::fromStdString(Dir / "2004/07/dossier.txt"));
+        Comment("2004/07/ligne\ncoup\xC3\xA9" "e.txt", "cach\xE9");  // a name that no line can hold
         Comment("2004/08/001.txt", "Vacances");
         Comment("2005/01/001.txt", "Vacances \xE0 la mer");  // the same words: a number of its own
         Comment("2004/.h/001.txt", "cach\xE9");              // hidden month
