@@ -356,9 +356,9 @@ const std::vector<DemoPhoto>& DemoPhotos()
     using L = Light;
     static const std::vector<DemoPhoto> photos = {
         {"2003/07/001.jpg", 1024, 768, "12/07/2003", S::Sea, L::Day,
-         "Vacances à la mer\r\nArrivée à Étretat sous un ciel bleu"},
+         "Vacances à la mer\r\nArrivée à Étretat en famille sous un ciel bleu"},
         {"2003/07/002.jpg", 1600, 1200, "13/07/2003", S::Sea, L::Day,
-         "Vacances à la mer\r\nJournée ensoleillée à Étretat, très belle lumière"},
+         "Vacances à la mer\r\nJournée ensoleillée sur la plage d'Étretat, très belle lumière"},
         {"2003/07/003.jpg", 768, 1024, "14/07/2003", S::Sea, L::Day,
          "Les falaises d'Étretat\r\nL'aiguille vue depuis la plage"},
         {"2003/07/004.jpg", 1024, 768, "16/07/2003", S::Village, L::Day,
@@ -366,7 +366,7 @@ const std::vector<DemoPhoto>& DemoPhotos()
         {"2003/07/005.jpg", 1024, 768, "18/07/2003", S::Hills, L::Day,
          "Randonnée dans la campagne normande\r\nPrés verts et vaches à perte de vue"},
         {"2003/07/006.jpg", 320, 240, "19/07/2003", S::Sea, L::Sunset,
-         "Petite photo prise au téléphone\r\nCoucher de soleil sur la mer"},
+         "Petite photo prise au téléphone\r\nCoucher de soleil sur la mer, vu de la plage"},
         {"2003/07/007.jpg", 1600, 1200, "21/07/2003", S::Forest, L::Day,
          "Pique-nique en forêt\r\nÀ l'ombre des hêtres, il faisait très chaud"},
         {"2003/07/008.jpg", 768, 1024, "22/07/2003", S::Village, L::Day,
@@ -419,7 +419,7 @@ const std::vector<DemoPhoto>& DemoPhotos()
         {"2004/05/006.jpg", 768, 1024, "16/05/2004", S::Forest, L::Grey,
          "Abbaye de Fontenay\r\nLe cloître, calme et lumière douce"},
         {"2004/05/007.jpg", 1600, 1200, "22/05/2004", S::Village, L::Sunset,
-         "Fête du village\r\nBal populaire et feu d'artifice"},
+         "Fête du village\r\nBal populaire en famille et feu d'artifice"},
         {"2004/05/008.jpg", 1024, 768, "29/05/2004", S::Hills, L::Sunset,
          "Coucher de soleil sur les vignes\r\nFin d'un beau week-end de mai"},
 

@@ -13,6 +13,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Image.h"
+#include "search/ui/U_chercheur.h"
 #include "sorter/ui/U_trieur.h"
 
 #include <QActionGroup>
@@ -169,6 +170,7 @@ void TF_princ::CreateMenu()
     handler(Retaille, &TF_princ::RetailleClick);
     handler(ZoomPlus, &TF_princ::ZoomPlusClick);
     handler(Informations, &TF_princ::InformationsClick);
+    handler(Chercheur, &TF_princ::ChercheurClick);
     handler(Apropos1, &TF_princ::Apropos1Click);
     handler(Trieur, &TF_princ::TrieurClick);
     handler(Enregistrersous, &TF_princ::EnregistrersousClick);
@@ -314,6 +316,8 @@ void TF_princ::OnClose()
         Registre->CloseKey();
         Registre.reset();
     }
+    // Destroyed now, the search window writes base.alb before the program ends.
+    delete Form_chercheur;
     QCoreApplication::quit();
 }
 
@@ -557,6 +561,16 @@ void TF_princ::InformationsClick()
     if (F_info)
         F_info->setVisible(!F_info->isVisible());
     Informations->setChecked(!Informations->isChecked());
+}
+
+void TF_princ::ChercheurClick()
+{
+    if (Chercheur->isChecked() && Form_chercheur) {
+        Form_chercheur->Show();
+        return;
+    }
+    new TForm_chercheur(this);  // owned by this window, shown at once
+    Chercheur->setChecked(true);
 }
 
 void TF_princ::Suivante1Click()

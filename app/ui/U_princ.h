@@ -42,6 +42,7 @@ public:
     void HauteQualiteClick();
     void PleinEcranClick();
     void InformationsClick();
+    void ChercheurClick();
     void Suivante1Click();
     void Precedente1Click();
     void Enregistrer1Click();

@@ -1,0 +1,9 @@
+#pragma once
+// A whole file's bytes, opened the one way regular files are opened: never
+// blocking on a pipe or a device in the file's place.
+
+#include "platform/Text.h"
+
+// Raises EFOpenError when the file cannot be opened (a folder or a special
+// file included) and EReadError when reading fails part way.
+AnsiString ReadFileBytes(const AnsiString& fileName);

@@ -1,0 +1,246 @@
+#include "search/BaseAlb.h"
+
+#include "platform/Album.h"
+#include "platform/Exceptions.h"
+#include "platform/FileBytes.h"
+#include "platform/Files.h"
+#include "platform/SafeFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+
+namespace {
+
+// --- Reading -----------------------------------------------------------------
+
+// The lines of a text as the string list reads them: CR, LF or CR LF ends a
+// line, a NUL ends the text, and a last line needs no line break.
+class TLignes {
+public:
+    explicit TLignes(std::string_view texte) : Reste_(texte.substr(0, texte.find('\0'))) {}
+
+    std::string_view Ligne()
+    {
+        if (Reste_.empty())
+            throw EListError("List index out of bounds (" + std::to_string(Lues_) + ")");
+        std::size_t fin = 0;
+        while (fin < Reste_.size() && Reste_[fin] != '\r' && Reste_[fin] != '\n')
+            ++fin;
+        const std::string_view ligne = Reste_.substr(0, fin);
+        std::size_t suite = fin;
+        if (suite < Reste_.size() && Reste_[suite] == '\r')
+            ++suite;
+        if (suite < Reste_.size() && Reste_[suite] == '\n')
+            ++suite;
+        Reste_.remove_prefix(suite);
+        ++Lues_;
+        return ligne;
+    }
+
+    std::int32_t Entier()
+    {
+        const std::string_view ligne = Ligne();
+        std::string_view chiffres = ligne;
+        if (chiffres.size() > 1 && chiffres[0] == '+' && chiffres[1] != '-')
+            chiffres.remove_prefix(1);
+        std::int32_t valeur = 0;
+        const char* fin = chiffres.data() + chiffres.size();
+        const auto [arret, erreur] = std::from_chars(chiffres.data(), fin, valeur);
+        if (chiffres.empty() || erreur != std::errc() || arret != fin)
+            throw EConvertError("'" + AnsiString(ligne.substr(0, ShortStringMax)) + "' is not a valid integer value");
+        return valeur;
+    }
+
+    // At most this many more lines can follow.
+    std::size_t LignesRestantes() const { return (Reste_.size() + 1) / 2; }
+
+private:
+    std::string_view Reste_;
+    int Lues_ = 0;
+};
+
+// Runs `remplit` on a collection and leaves in the table what it gathered,
+// also when it fails part way.
+template <typename Remplit>
+void Recueille(TListeMotsClefs& table, Remplit&& remplit)
+{
+    TRecueilClefs recueil;
+    try {
+        remplit(recueil);
+    } catch (...) {
+        recueil.Installe(table);
+        throw;
+    }
+    recueil.Installe(table);
+}
+
+// --- Writing -----------------------------------------------------------------
+
+// The file's lines in order, handed to a sink that measures or writes them.
+template <typename Sortie>
+void Redige(Sortie& sortie, const TListeFichiers& fichiers, const TListeMotsClefs& motsClefs)
+{
+    sortie.Entier(fichiers.Nombre());
+    for (int numero = 0; numero < fichiers.Nombre(); ++numero)
+        sortie.Ligne(fichiers.Chemin(numero));
+    sortie.Entier(motsClefs.Nombre());
+    for (int index = 0; index < motsClefs.Nombre(); ++index) {
+        const TClefListe& entree = *motsClefs.Element(index);
+        sortie.Ligne(entree.Clef());
+        sortie.Entier(entree.Nombre());
+        for (int i = 0; i < entree.Nombre(); ++i)
+            sortie.Entier(entree.Numero(i));
+    }
+}
+
+// The text's size, so that it is written into one allocation.
+struct TMesure {
+    std::size_t Taille = 0;
+
+    void Ligne(std::string_view ligne) { Taille += ligne.size() + 2; }
+    void Entier(std::int32_t valeur)
+    {
+        // Comparisons rather than divisions: counts and numbers of every length mix.
+        const std::uint32_t v = valeur < 0 ? 0u - std::uint32_t(valeur) : std::uint32_t(valeur);
+        Taille += std::size_t(valeur < 0) + 1 + (v >= 10) + (v >= 100) + (v >= 1000) + (v >= 10000) + (v >= 100000) +
+                  (v >= 1000000) + (v >= 10000000) + (v >= 100000000) + (v >= 1000000000) + 2;
+    }
+};
+
+struct TRedaction {
+    char* Fin;
+
+    void Ligne(std::string_view ligne)
+    {
+        Fin = std::copy(ligne.begin(), ligne.end(), Fin);
+        *Fin++ = '\r';
+        *Fin++ = '\n';
+    }
+    void Entier(std::int32_t valeur)
+    {
+        Fin = std::to_chars(Fin, Fin + 11, valeur).ptr;
+        *Fin++ = '\r';
+        *Fin++ = '\n';
+    }
+};
+
+// --- Rebuild -------------------------------------------------------------------
+
+struct TParcours {
+    const AnsiString& Racine;
+    TListeFichiers& Fichiers;
+    TRecueilClefs& Recueil;
+};
+
+// The folders of the listing whose names have the length and do not begin
+// with a dot, hidden and system entries skipped, in listing order.
+std::vector<AnsiString> Dossiers(const AnsiString& motif, std::size_t longueur)
+{
+    std::vector<AnsiString> noms;
+    for (const TSearchRec& entree : FindEntries(motif, faDirectory))
+        if ((entree.Attr & faDirectory) != 0 && entree.Name.size() == longueur && entree.Name[0] != '.')
+            noms.push_back(entree.Name);
+    return noms;
+}
+
+// The lines of a comment, which ReadComment joins with CR LF.
+std::unique_ptr<TStringList> Lignes(const AnsiString& commentaire)
+{
+    auto lignes = std::make_unique<TStringList>();
+    for (std::size_t debut = 0; debut < commentaire.size();) {
+        const std::size_t fin = std::min(commentaire.find("\r\n", debut), commentaire.size());
+        lignes->Add(commentaire.substr(debut, fin - debut));
+        debut = fin + 2;
+    }
+    return lignes;
+}
+
+void IndexeMois(TParcours& parcours, const AnsiString& mois)
+{
+    const AnsiString dossier = parcours.Racine + "\\" + mois + "\\";
+    for (const TSearchRec& entree : FindEntries(dossier + "*.txt", faAnyFile)) {
+        // A folder named like a comment is not one, and a name with a line
+        // break cannot be one line of the file.
+        if ((entree.Attr & faDirectory) != 0 || entree.Name.find_first_of("\r\n") != AnsiString::npos)
+            continue;
+        std::unique_ptr<TStringList> mots = Lignes(ReadComment(dossier + entree.Name));
+        const int numero = parcours.Fichiers.Ajoute(ShortString(mois + "\\" + ChangeFileExt(entree.Name, ".jpg")));
+        ExtraitMots(mots);
+        for (const AnsiString& mot : mots->Lines())
+            TRecueilClefs::Ajoute(parcours.Recueil.Trouve(mot), numero);
+    }
+}
+
+void ParcourtMois(TParcours& parcours, const AnsiString& annee)
+{
+    for (const AnsiString& mois : Dossiers(parcours.Racine + "\\" + annee + "\\??", 2))
+        IndexeMois(parcours, ShortString(annee + "\\" + mois));
+}
+
+}  // namespace
+
+AnsiString TexteBase(const TListeFichiers& fichiers, const TListeMotsClefs& motsClefs)
+{
+    TMesure mesure;
+    Redige(mesure, fichiers, motsClefs);
+    AnsiString texte(mesure.Taille, '\0');
+    TRedaction redaction{texte.data()};
+    Redige(redaction, fichiers, motsClefs);
+    return texte;
+}
+
+void LitBase(std::string_view texte, TListeFichiers& fichiers, TListeMotsClefs& motsClefs)
+{
+    TLignes lignes(texte);
+    const std::int32_t photos = lignes.Entier();
+    for (std::int32_t i = 0; i < photos; ++i)
+        fichiers.Ajoute(AnsiString(lignes.Ligne().substr(0, ShortStringMax)));
+    Recueille(motsClefs, [&](TRecueilClefs& recueil) {
+        const std::int32_t clefs = lignes.Entier();
+        for (std::int32_t k = 0; k < clefs; ++k) {
+            TRecueilClefs::TNumeros& clef = recueil.Trouve(lignes.Ligne());
+            const std::int32_t nombre = lignes.Entier();
+            // Room for the numbers announced, never more than the text can
+            // hold, and growing at least twofold for a keyword met again.
+            const std::size_t annonces = std::min(std::size_t(std::max(nombre, 0)), lignes.LignesRestantes());
+            const std::size_t place = clef.size() + annonces;
+            if (place > clef.capacity())
+                clef.reserve(std::max(place, 2 * clef.capacity()));
+            for (std::int32_t j = 0; j < nombre; ++j) {
+                const std::int32_t numero = lignes.Entier();
+                // A number that names no photo would show another photo, or none.
+                if (numero < 0 || numero >= fichiers.Nombre())
+                    throw EListError("List index out of bounds (" + std::to_string(numero) + ")");
+                TRecueilClefs::Ajoute(clef, numero);
+            }
+        }
+    });
+}
+
+void ChargeBase(const AnsiString& fichier, TListeFichiers& fichiers, TListeMotsClefs& motsClefs)
+{
+    LitBase(ReadFileBytes(fichier), fichiers, motsClefs);
+}
+
+void SauveBase(const AnsiString& fichier, const TListeFichiers& fichiers, const TListeMotsClefs& motsClefs)
+{
+    const AnsiString texte = TexteBase(fichiers, motsClefs);
+    int erreur = EACCES;
+    if (!FileIsReadOnly(fichier)) {
+        if (ReplaceFile(NativePath(fichier), texte))
+            return;
+        erreur = errno;
+    }
+    throw EFCreateError("Cannot create file \"" + fichier + "\". " + std::strerror(erreur));
+}
+
+void ParcourtAnnees(const AnsiString& racine, TListeFichiers& fichiers, TListeMotsClefs& motsClefs)
+{
+    Recueille(motsClefs, [&](TRecueilClefs& recueil) {
+        TParcours parcours{racine, fichiers, recueil};
+        for (const AnsiString& annee : Dossiers(racine + "\\????", 4))
+            ParcourtMois(parcours, annee);
+    });
+}

@@ -1,0 +1,256 @@
+#include "search/U_dico.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// --- Word splitter ---------------------------------------------------------
+
+enum TClasse : std::uint8_t { Garde, Efface, Coupe };
+
+// What each byte does in a line: deleted so that its neighbours join,
+// a separator like the space, or part of a word.
+constexpr std::array<TClasse, 256> Classes = [] {
+    std::array<TClasse, 256> classes{};
+    for (unsigned char c : {'!', '"', '(', ')', '?', '[', ']'})
+        classes[c] = Efface;
+    for (unsigned char c : {' ', '\'', '*', '+', ',', '-', '.', '/', ':', ';', '=', '\\'})
+        classes[c] = Coupe;
+    return classes;
+}();
+
+constexpr std::size_t MotMinimum = 3;
+
+// --- Halving searches ---------------------------------------------------------
+
+// `compare(i)` orders the sought value against element i (negative, zero,
+// positive). Answers the leftmost index of an equal element, or -1.
+template <typename Compare>
+int ChercheParMoities(int nombre, Compare compare)
+{
+    int debut = 0;
+    int fin = nombre - 1;
+    while (debut < fin) {
+        const int milieu = (debut + fin) / 2;
+        if (compare(milieu) > 0)
+            debut = milieu + 1;
+        else
+            fin = milieu;
+    }
+    return debut == fin && compare(debut) == 0 ? debut : -1;
+}
+
+// The position of the first element greater than the new value.
+template <typename Compare>
+int PositionParMoities(int nombre, Compare compare)
+{
+    int debut = 0;
+    int fin = nombre - 1;
+    while (debut < fin) {
+        const int milieu = (debut + fin) / 2;
+        if (compare(milieu) < 0)
+            fin = milieu;
+        else
+            debut = milieu + 1;
+    }
+    if (debut > fin)
+        return debut;
+    return compare(debut) >= 0 ? debut + 1 : debut;
+}
+
+int CompareNumeros(std::int32_t a, std::int32_t b)
+{
+    return a < b ? -1 : a > b ? 1 : 0;
+}
+
+unsigned char Plie(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 'a' && u <= 'z' ? u - ('a' - 'A') : u;
+}
+
+std::string_view Courte(std::string_view texte)
+{
+    return texte.substr(0, ShortStringMax);
+}
+
+// The capacity that growing by `pas` whenever full gives for `nombre`
+// elements, starting from `pas`.
+int CapacitePour(int nombre, int pas)
+{
+    return int(std::max<std::int64_t>(pas, (std::int64_t(nombre) + pas - 1) / pas * pas));
+}
+
+}  // namespace
+
+void ExtraitMotsLigne(const AnsiString& ligne, TStringList& mots)
+{
+    AnsiString mot;
+    const auto termine = [&] {
+        if (mot.size() >= MotMinimum)
+            mots.Add(mot);
+        mot.clear();
+    };
+    for (const char c : ligne) {
+        switch (Classes[static_cast<unsigned char>(c)]) {
+        case Garde: mot += c; break;
+        case Efface: break;
+        case Coupe: termine(); break;
+        }
+    }
+    termine();
+}
+
+void ExtraitMots(std::unique_ptr<TStringList>& lignes)
+{
+    auto mots = std::make_unique<TStringList>();
+    for (const AnsiString& ligne : lignes->Lines())
+        ExtraitMotsLigne(ligne, *mots);
+    lignes = std::move(mots);
+}
+
+int CompareClefs(std::string_view a, std::string_view b)
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char x = Plie(a[i]);
+        const unsigned char y = Plie(b[i]);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+// --- TClefListe ---------------------------------------------------------------
+
+TClefListe::TClefListe(const AnsiString& clef) : Clef_(ShortString(clef)) {}
+
+int TClefListe::Cherche(std::int32_t numero) const
+{
+    return ChercheParMoities(Nombre(), [&](int i) { return CompareNumeros(numero, Numeros_[std::size_t(i)]); });
+}
+
+int TClefListe::Ajoute(std::int32_t numero)
+{
+    const int present = Cherche(numero);
+    if (present >= 0)
+        return present;
+    if (Nombre() == Capacite_)
+        Capacite_ = Nombre() + 2;
+    const int position =
+        PositionParMoities(Nombre(), [&](int i) { return CompareNumeros(numero, Numeros_[std::size_t(i)]); });
+    Numeros_.insert(Numeros_.begin() + position, numero);
+    return position;
+}
+
+void TClefListe::SupprimeA(int index)
+{
+    if (index >= 0 && index < Nombre())
+        Numeros_.erase(Numeros_.begin() + index);
+}
+
+void TClefListe::Supprime(std::int32_t numero)
+{
+    SupprimeA(Cherche(numero));
+}
+
+// --- TListeMotsClefs ----------------------------------------------------------
+
+int TListeMotsClefs::Cherche(const AnsiString& clef) const
+{
+    const std::string_view cherchee = Courte(clef);
+    return ChercheParMoities(Nombre(), [&](int i) { return CompareClefs(cherchee, Clefs_[std::size_t(i)]->Clef()); });
+}
+
+TClefListe* TListeMotsClefs::Element(int index) const
+{
+    return index >= 0 && index < Nombre() ? Clefs_[std::size_t(index)].get() : nullptr;
+}
+
+int TListeMotsClefs::Ajoute(const AnsiString& clef)
+{
+    auto entree = std::make_unique<TClefListe>(clef);
+    if (Nombre() == Capacite_)
+        Capacite_ = Nombre() + 30;
+    const std::string_view nouvelle = entree->Clef();
+    const int position =
+        PositionParMoities(Nombre(), [&](int i) { return CompareClefs(nouvelle, Clefs_[std::size_t(i)]->Clef()); });
+    Clefs_.insert(Clefs_.begin() + position, std::move(entree));
+    return position;
+}
+
+TClefListe& TListeMotsClefs::Trouve(const AnsiString& clef)
+{
+    int index = Cherche(clef);
+    if (index < 0)
+        index = Ajoute(clef);
+    return *Clefs_[std::size_t(index)];
+}
+
+// --- TListeFichiers -----------------------------------------------------------
+
+int TListeFichiers::Ajoute(AnsiString chemin)
+{
+    if (Nombre() == Capacite_)
+        Capacite_ = Nombre() + 15;
+    if (chemin.size() > ShortStringMax)
+        chemin.resize(ShortStringMax);
+    Chemins_.push_back(std::move(chemin));
+    return Nombre() - 1;
+}
+
+// --- TRecueilClefs ------------------------------------------------------------
+
+std::size_t TRecueilClefs::Pliage::operator()(std::string_view clef) const
+{
+    std::uint64_t h = 14695981039346656037ull;  // FNV-1a over the folded bytes
+    for (const char c : clef)
+        h = (h ^ Plie(c)) * 1099511628211ull;
+    return std::size_t(h);
+}
+
+TRecueilClefs::TNumeros& TRecueilClefs::Trouve(std::string_view clef)
+{
+    const std::string_view courte = Courte(clef);
+    auto found = Index_.find(courte);
+    if (found == Index_.end()) {
+        found = Index_.emplace(AnsiString(courte), TNumeros()).first;
+        Ordre_.push_back(&*found);
+    }
+    return found->second;
+}
+
+void TRecueilClefs::Ajoute(TNumeros& numeros, std::int32_t numero)
+{
+    // A word said twice in one comment comes twice in a row.
+    if (numeros.empty() || numeros.back() != numero)
+        numeros.push_back(numero);
+}
+
+void TRecueilClefs::Installe(TListeMotsClefs& table)
+{
+    const auto avant = [](const TIndex::value_type* a, const TIndex::value_type* b) {
+        return CompareClefs(a->first, b->first) < 0;
+    };
+    // A load meets its keywords in order already.
+    if (!std::is_sorted(Ordre_.begin(), Ordre_.end(), avant))
+        std::sort(Ordre_.begin(), Ordre_.end(), avant);
+    table.Clefs_.reserve(Ordre_.size());
+    for (TIndex::value_type* clef : Ordre_) {
+        TNumeros& numeros = clef->second;
+        // A rebuild gathers each keyword's numbers in ascending order already.
+        if (std::adjacent_find(numeros.begin(), numeros.end(), std::greater_equal<>()) != numeros.end()) {
+            std::sort(numeros.begin(), numeros.end());
+            numeros.erase(std::unique(numeros.begin(), numeros.end()), numeros.end());
+        }
+        numeros.shrink_to_fit();
+        auto entree = std::make_unique<TClefListe>(clef->first);
+        entree->Numeros_ = std::move(numeros);
+        entree->Capacite_ = CapacitePour(entree->Nombre(), 2);
+        table.Clefs_.push_back(std::move(entree));
+    }
+    table.Capacite_ = CapacitePour(table.Nombre(), 30);
+    Ordre_.clear();
+    Index_.clear();
+}
