@@ -19,6 +19,7 @@
 #include <QStyleHints>
 #include <QMimeData>
 #include <QScrollArea>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QLabel>
@@ -242,25 +243,25 @@ void TF_info::Loaded()
     Owner_->Informations->setChecked(visible);
     // A comment that cannot be read must not keep the program from starting.
     Guard([this] { RestoreLastPhoto(); });
-    CascadeBloquee = false;
     ProcessMessages();
     setVisible(visible);
 }
 
 void TF_info::RestoreLastPhoto()
 {
-    CascadeBloquee = true;
-    TRegistry& settings = *Owner_->Registre;
-    const int year = ReadIntegerOr(settings, "DerAnnee", 2147483647);
-    const int month = ReadIntegerOr(settings, "DerMois", 2147483647);
-    const int photo = ReadIntegerOr(settings, "DerPhoto", 2147483647);
-    Comb_anneeDblClick();
-    Select(Comb_annee, std::min(year, Comb_annee->count() - 1));
-    Comb_anneeChange();
-    Select(Comb_mois, std::min(month, Comb_mois->count() - 1));
-    Comb_moisChange();
-    Select(Comb_photo, std::min(photo, Comb_photo->count() - 1));
-    CascadeBloquee = false;
+    {
+        const QScopedValueRollback blocked(CascadeBloquee, true);
+        TRegistry& settings = *Owner_->Registre;
+        const int year = ReadIntegerOr(settings, "DerAnnee", 2147483647);
+        const int month = ReadIntegerOr(settings, "DerMois", 2147483647);
+        const int photo = ReadIntegerOr(settings, "DerPhoto", 2147483647);
+        Comb_anneeDblClick();
+        Select(Comb_annee, std::min(year, Comb_annee->count() - 1));
+        Comb_anneeChange();
+        Select(Comb_mois, std::min(month, Comb_mois->count() - 1));
+        Comb_moisChange();
+        Select(Comb_photo, std::min(photo, Comb_photo->count() - 1));
+    }
     Comb_photoChange();
 }
 
@@ -326,7 +327,7 @@ void TF_info::Comb_moisChange()
     const std::vector<AnsiString> photos = ListPhotos(GetCurrentDir(), Shown(Comb_annee), Shown(Comb_mois));
     if (photos.empty()) {
         Comb_photo->setCurrentIndex(-1);
-        Owner_->I_Photo->Picture().SetGraphic(nullptr);
+        Owner_->RetirePhoto();
         // Emptying the editor here leaves the save and undo items as they are.
         const QSignalBlocker quiet(M_info);
         M_info->clear();
@@ -343,7 +344,13 @@ void TF_info::Comb_photoChange()
 {
     Owner_->ScrollBox->horizontalScrollBar()->setValue(0);
     Owner_->ScrollBox->verticalScrollBar()->setValue(0);
-    M_info->clear();
+    // The edits of the comment shown before are dropped here: should a later
+    // step fail, an empty editor must never be saved over this photo's file.
+    {
+        const QSignalBlocker quiet(M_info);
+        M_info->clear();
+    }
+    SetCommentChanged(false);
     if (Comb_photo->currentIndex() >= 0) {
         const AnsiString path = PhotoPath(Shown(Comb_annee), Shown(Comb_mois), Shown(Comb_photo));
         if (FileExists(path + ".jpg"))
@@ -451,7 +458,7 @@ void TF_info::EndOfAlbum(bool forward)
 
 void TF_info::ShowLastPhotoOfYear(int year)
 {
-    CascadeBloquee = true;
+    const QScopedValueRollback blocked(CascadeBloquee, true);
     Select(Comb_annee, year);
     Comb_anneeChange();
     ShowLastPhotoOfMonth(Comb_mois->count() - 1);
@@ -459,12 +466,11 @@ void TF_info::ShowLastPhotoOfYear(int year)
 
 void TF_info::ShowLastPhotoOfMonth(int month)
 {
-    CascadeBloquee = true;
+    const QScopedValueRollback blocked(CascadeBloquee, true);
     Select(Comb_mois, month);
     Comb_moisChange();
     SelectLast(Comb_photo);
     Comb_photoChange();
-    CascadeBloquee = false;
 }
 
 void TF_info::PopupMenu1Popup()

@@ -4,6 +4,7 @@
 #include "FixtureAlbum.h"
 #include "StartUpFixture.h"
 
+#include "app/ResampledPicture.h"
 #include "app/ui/U_info.h"
 #include "app/ui/U_princ.h"
 #include "imaging/IJpeg.h"
@@ -78,7 +79,7 @@ TEST_P(DisplayLayout, ViewSizeAndPicture)
     ASSERT_NE(Shown(), nullptr);
     // In high quality the view holds the photo resampled to its own size.
     const bool resampled = c.highQuality && c.view != QSize(c.photoWidth, c.photoHeight);
-    EXPECT_EQ(dynamic_cast<TBitmap*>(Shown()) != nullptr, resampled);
+    EXPECT_EQ(dynamic_cast<TResampledPicture*>(Shown()) != nullptr, resampled);
     if (resampled) {
         EXPECT_EQ(QSize(Shown()->GetWidth(), Shown()->GetHeight()), c.view);
     }
@@ -124,7 +125,7 @@ TEST_F(Display, HighQualityRedrawsTheEnlargementAndOffReturnsToTheMode)
     F_princ->HauteQualite->trigger();
     EXPECT_EQ(F_princ->ZoomPercent(), 150);
     EXPECT_EQ(View(), QSize(1500, 1125));
-    ASSERT_NE(dynamic_cast<TBitmap*>(Shown()), nullptr);
+    ASSERT_NE(dynamic_cast<TResampledPicture*>(Shown()), nullptr);
     EXPECT_EQ(Shown()->GetWidth(), 1500);
     F_princ->ZoomPlus->trigger();  // 160 %, resampled again: 1000 x 1.6
     EXPECT_EQ(Shown()->GetWidth(), 1600);
@@ -281,9 +282,11 @@ TEST_F(Display, NewLayoutsOfTheSamePhotoDoNotDecodeTheFileAgain)
     F_princ->HauteQualite->trigger();
     Paint();
     EXPECT_EQ(Errors(), 0);
-    ASSERT_NE(dynamic_cast<TBitmap*>(Shown()), nullptr);
-    EXPECT_EQ(Shown()->GetWidth(), 611);
-    const TColor centre = static_cast<TBitmap*>(Shown())->Canvas().Pixel(300, 200);
+    ASSERT_NE(dynamic_cast<TResampledPicture*>(Shown()), nullptr);
+    TBitmap shown;
+    shown.Assign(Shown());
+    EXPECT_EQ(shown.GetWidth(), 611);
+    const TColor centre = shown.Canvas().Pixel(300, 200);
     EXPECT_NEAR(int(centre & 0xFF), 0x20, 8);
     EXPECT_NEAR(int((centre >> 8) & 0xFF), 0xA0, 8);
 }
