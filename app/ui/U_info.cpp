@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QStyleHints>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -138,6 +139,9 @@ void TF_info::CreateControls()
     M_info = new QPlainTextEdit(this);
     M_info->setFont(DesignFont(11));
     M_info->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The editor takes what the lists and the status bar leave of the
+    // window, however little: the window keeps its design size.
+    M_info->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     M_info->setTabChangesFocus(false);
     M_info->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; color: black; }"));
     M_info->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -148,11 +152,14 @@ void TF_info::CreateControls()
     // The form's own face; the last panel reaches to the end of the bar.
     QFont plain(QStringLiteral("MS Sans Serif"));
     plain.setPixelSize(11);
+    // EXIF texts are shown as they are, never read as markup.
     StatusPanel0 = new QLabel(StatusBar1);
     StatusPanel0->setFont(plain);
+    StatusPanel0->setTextFormat(Qt::PlainText);
     StatusPanel0->setFixedWidth(110);
     StatusPanel1 = new QLabel(StatusBar1);
     StatusPanel1->setFont(plain);
+    StatusPanel1->setTextFormat(Qt::PlainText);
     StatusPanel1->setMinimumWidth(100);
     StatusBar1->addWidget(StatusPanel0);
     StatusBar1->addWidget(StatusPanel1, 1);
@@ -216,18 +223,23 @@ void TF_info::ConnectHandlers()
 }
 
 // The first click of a double-click opens the year list, so the second
-// lands in its drop-down: a press there soon after is the double-click too.
+// lands in its drop-down: a press there soon after, at the same place, is
+// the double-click too. A press elsewhere in it is a pick.
 bool TF_info::eventFilter(QObject* watched, QEvent* event)
 {
     const bool onList = watched == Comb_annee;
     const bool onDropDown = watched == Comb_annee->view()->viewport();
-    if (onList && event->type() == QEvent::MouseButtonPress)
+    const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    const QPoint at = press ? static_cast<QMouseEvent*>(event)->globalPosition().toPoint() : QPoint();
+    if (onList && event->type() == QEvent::MouseButtonPress) {
         YearPress_.start();
+        YearPressAt_ = at;
+    }
     const bool doubleClick =
         (onList && event->type() == QEvent::MouseButtonDblClick) ||
-        (onDropDown && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
-         YearPress_.isValid() &&
-         YearPress_.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval());
+        (onDropDown && press && YearPress_.isValid() &&
+         YearPress_.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
+         (at - YearPressAt_).manhattanLength() <= QGuiApplication::styleHints()->startDragDistance());
     if (!doubleClick)
         return QWidget::eventFilter(watched, event);
     YearPress_.invalidate();
@@ -386,7 +398,7 @@ void TF_info::EnregistrerClick()
         return;
     }
     const AnsiString path = Shown(Comb_annee) + "\\" + Shown(Comb_mois) + "\\" + Shown(Comb_photo) + ".txt";
-    WriteComment(path, EditorToComment(M_info->toPlainText()));
+    WriteComment(path, EditorToComment(EditorText(*M_info)));
     Enregistrer->setEnabled(false);
     Owner_->Enregistrer1->setEnabled(false);
 }

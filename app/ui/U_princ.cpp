@@ -45,8 +45,9 @@ TF_princ::TF_princ()
         IL_icones.emplace_back(QStringLiteral(":/icones/%1.svg").arg(i, 2, 10, QChar('0')));
     CreateControls();
     CreateMenu();
-    move(5, 8);
     SetFormSize(this, 727, 514);
+    SetFormLeft(this, 5);
+    SetFormTop(this, 8);
     // Keys are seen here first, whichever control of the window has the
     // focus (the menu bar keeps it after Alt, for one).
     qApp->installEventFilter(this);

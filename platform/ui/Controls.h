@@ -5,6 +5,7 @@
 #include "platform/Application.h"
 
 #include <QObject>
+#include <QString>
 #include <utility>
 
 // Connects a signal to a handler that runs guarded.
@@ -17,3 +18,8 @@ QMetaObject::Connection Connect(Sender* sender, Signal signal, QObject* context,
 }
 
 void Beep();
+
+class QPlainTextEdit;
+// The editor's text exactly as typed, lines ended by '\n';
+// toPlainText() would turn no-break spaces into spaces.
+QString EditorText(const QPlainTextEdit& editor);

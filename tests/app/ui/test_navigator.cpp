@@ -8,12 +8,17 @@
 
 #include "app/ui/U_info.h"
 #include "app/ui/U_princ.h"
+#include "platform/Application.h"
 #include "platform/ui/Image.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -279,6 +284,205 @@ TEST_F(Navigator, PhotoWithoutExifEmptiesTheStatusBar)
     F_info->B_suivClick();
     EXPECT_EQ(F_info->StatusPanel0->text(), "");
     EXPECT_EQ(F_info->StatusPanel1->text(), "");
+}
+
+}  // namespace
+
+namespace {
+
+bool IsFifo(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+class FailedStep : public Navigator {
+protected:
+    static QSize ViewPicture()
+    {
+        const TGraphic* shown = F_princ->I_Photo->Picture().Graphic();
+        return shown ? QSize(shown->GetWidth(), shown->GetHeight()) : QSize();
+    }
+
+    // What a user does next: the layouts of a new size, a new mode and
+    // high quality, then the next photo, answering Yes to saving.
+    void RelayOutAndGoOn()
+    {
+        F_princ->resize(F_princ->width() - 10, F_princ->height());
+        F_princ->Meilleur->trigger();
+        F_princ->HauteQualite->trigger();
+        F_princ->HauteQualite->trigger();
+        Dialogs.Answers = {mrYes};
+        F_princ->Suivante1->trigger();
+    }
+
+    bool AskedToSave() const
+    {
+        return std::any_of(Dialogs.Log.begin(), Dialogs.Log.end(),
+                           [](const ScriptedDialogs::Asked& a) { return a.Text == SaveQuestion; });
+    }
+};
+
+struct FailedStepCase {
+    const char* Name;
+    std::string Photo;  // the bytes of 002.jpg; empty: a real photo
+    bool CommentIsAFifo;
+    bool HighQuality;
+    QSize ShownAfter;  // the photo of 002, or nothing
+};
+
+void PrintTo(const FailedStepCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+class FailedPhotoStep : public FailedStep, public ::testing::WithParamInterface<FailedStepCase> {};
+
+// Stepping onto 2004/05/002, whose comment or photo cannot be read: the
+// error is shown, the editor is left empty and clean, so that nothing is
+// ever saved over the comment on disk, and no layout brings back the photo
+// shown before under the new name.
+TEST_P(FailedPhotoStep, LeavesNothingToSaveAndNoPhotoOfAnotherName)
+{
+    const FailedStepCase& c = GetParam();
+    FixtureAlbum album(Album.Path());
+    // Larger than the window: high quality resamples it, and a photo whose
+    // header cannot be read keeps this size.
+    album.AddPhoto("2004/05/001", 2000, 1500);
+    album.AddComment("2004/05/001", "un");
+    album.AddPhoto("2004/05/003", 64, 48);
+    if (c.Photo.empty())
+        album.AddPhoto("2004/05/002", 80, 60);
+    else
+        WriteFile(Album / "2004/05/002.jpg", c.Photo);
+    if (c.CommentIsAFifo)
+        ::mkfifo((Album / "2004/05/002.txt").c_str(), 0644);
+    else
+        album.AddComment("2004/05/002", "deux");
+    StartAtFirstPhoto();
+    if (c.HighQuality)
+        F_princ->HauteQualite->trigger();
+    Type("!");  // an edit of 001 that picking another photo drops
+
+    F_info->Comb_photo->setCurrentIndex(1);
+    Guard([] { F_info->Comb_photoChange(); });
+    ASSERT_EQ(Dialogs.Log.size(), 1u);
+    EXPECT_EQ(Dialogs.Log[0].Kind, "error");
+    EXPECT_EQ(F_info->M_info->toPlainText(), "");
+    EXPECT_FALSE(F_info->Enregistrer->isEnabled());
+    EXPECT_FALSE(F_princ->Enregistrer1->isEnabled());
+    EXPECT_EQ(ViewPicture(), c.ShownAfter);
+
+    RelayOutAndGoOn();
+    EXPECT_FALSE(AskedToSave());
+    if (!c.ShownAfter.isValid()) {
+        EXPECT_EQ(Shown(), "2004/05/003");
+    }
+    EXPECT_EQ(ReadFile(Album / "2004/05/001.txt"), "un");
+    if (c.CommentIsAFifo)
+        EXPECT_TRUE(IsFifo(Album / "2004/05/002.txt"));
+    else
+        EXPECT_EQ(ReadFile(Album / "2004/05/002.txt"), "deux");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Navigator, FailedPhotoStep,
+    ::testing::Values(FailedStepCase{"CommentThatIsAFifo", "", true, false, QSize(80, 60)},
+                      FailedStepCase{"PhotoOfOneByte", "x", false, false, QSize()},
+                      FailedStepCase{"PhotoThatIsTextInHighQuality", "ceci n'est pas une photo", false, true, QSize()}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+class UnreadableComment : public FailedStep, public ::testing::WithParamInterface<bool> {};
+
+// The same for a comment that cannot be read at start-up: a FIFO, or a
+// file that only its owner may write (mode 200).
+TEST_P(UnreadableComment, AtStartUpIsNeverOverwritten)
+{
+    const bool fifo = GetParam();
+    if (!fifo && ::geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    FixtureAlbum album(Album.Path());
+    album.AddPhoto("2004/05/001");
+    album.AddPhoto("2004/05/002");
+    const std::string comment = Album / "2004/05/001.txt";
+    if (fifo) {
+        ::mkfifo(comment.c_str(), 0644);
+    } else {
+        album.AddComment("2004/05/001", "secret");
+        ::chmod(comment.c_str(), 0200);
+    }
+    StartAtFirstPhoto();
+    EXPECT_FALSE(F_info->Enregistrer->isEnabled());
+    Dialogs.Answers = {mrYes};
+    F_princ->Suivante1->trigger();
+    EXPECT_FALSE(AskedToSave());
+    EXPECT_EQ(Shown(), "2004/05/002");
+    if (fifo) {
+        EXPECT_TRUE(IsFifo(comment));
+    } else {
+        ::chmod(comment.c_str(), 0600);
+        EXPECT_EQ(ReadFile(comment), "secret");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Navigator, UnreadableComment, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Fifo" : "WriteOnlyFile"; });
+
+TEST_F(FailedStep, EmptyMonthKeepsTheViewEmptyThroughLayouts)
+{
+    MakeAlbum();
+    StartAtFirstPhoto();
+    F_info->B_suivClick();
+    F_info->B_suivClick();
+    ASSERT_EQ(Shown(), "2003/08/");
+    F_princ->resize(F_princ->width() - 10, F_princ->height());
+    F_princ->Meilleur->trigger();
+    F_princ->HauteQualite->trigger();
+    EXPECT_EQ(ViewPicture(), QSize());
+}
+
+// A failure while stepping back into a month leaves the lists free to
+// cascade: picking a year then shows its first photo.
+TEST_F(Navigator, FailureSteppingBackLeavesTheListsUnblocked)
+{
+    FixtureAlbum album(Album.Path());
+    for (const char* photo : {"2003/07/001", "2003/07/002", "2004/01/001", "2004/02/001"})
+        album.AddPhoto(photo);
+    ::mkfifo((Album / "2003/07/002.txt").c_str(), 0644);
+    TRegistry& s = Settings();
+    s.WriteInteger("DerAnnee", 1);
+    s.WriteInteger("DerMois", 0);
+    s.WriteInteger("DerPhoto", 0);
+    ASSERT_TRUE(Start());
+    F_info->B_prec->click();
+    EXPECT_EQ(Shown(), "2003/07/002");
+    EXPECT_FALSE(F_info->CascadeBloquee);
+
+    F_info->Comb_annee->setCurrentIndex(1);
+    emit F_info->Comb_annee->activated(1);
+    EXPECT_EQ(Shown(), "2004/01/001");
+}
+
+// No-break spaces, frequent in French before ":" and inside « », are kept.
+TEST_F(Navigator, CommentsRoundTripByteForByte)
+{
+    const std::string text = "\xAB\xA0Plage\xA0\xBB\xA0: 3\xA0\x80\r\n\tet la mer";
+    FixtureAlbum album(Album.Path());
+    album.AddPhoto("2004/05/001");
+    album.AddComment("2004/05/001", text);
+    ASSERT_TRUE(Start());
+    F_info->EnregistrerClick();
+    EXPECT_EQ(ReadFile(Album / "2004/05/001.txt"), text);
+}
+
+TEST_F(Navigator, ExifTextIsShownAsItIsNeverAsMarkup)
+{
+    WriteFile(Album / "2004/05/001.jpg", PhotoWithExif("Canon", "<table width=900><tr><td>Z1", "<b>Max</b>"));
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(F_info->StatusPanel1->text(), "Canon <table width=900><tr><td>Z1 <b>Max</b>");
+    for (const QLabel* panel : {F_info->StatusPanel0, F_info->StatusPanel1})
+        EXPECT_EQ(panel->textFormat(), Qt::PlainText);
+    EXPECT_LT(F_info->StatusPanel1->sizeHint().width(), 900);
 }
 
 }  // namespace
