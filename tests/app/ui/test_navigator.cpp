@@ -16,6 +16,9 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QAbstractItemView>
+#include <QTest>
+#include <QWindow>
 #include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -483,6 +486,62 @@ TEST_F(Navigator, ExifTextIsShownAsItIsNeverAsMarkup)
     for (const QLabel* panel : {F_info->StatusPanel0, F_info->StatusPanel1})
         EXPECT_EQ(panel->textFormat(), Qt::PlainText);
     EXPECT_LT(F_info->StatusPanel1->sizeHint().width(), 900);
+}
+
+}  // namespace
+
+namespace {
+
+// The year list under real mouse events: a double-click refills it and
+// shows the first photo of the album; opening it and quickly picking a
+// year is a pick of that year.
+class YearList : public Navigator {
+protected:
+    void SetUp() override
+    {
+        Navigator::SetUp();
+        MakeAlbum();
+        ASSERT_TRUE(Start());
+        ASSERT_EQ(Shown(), "2004/02/003");
+        // A year that only a refill can find.
+        FixtureAlbum(Album.Path()).AddPhoto("2001/01/001");
+    }
+
+    static QWidget* DropDown() { return F_info->Comb_annee->view()->viewport(); }
+    // The middle of the closed list, in the navigator.
+    static QPoint Combo() { return F_info->Comb_annee->mapTo(F_info, F_info->Comb_annee->rect().center()); }
+};
+
+TEST_F(YearList, DoubleClickRefillsTheYears)
+{
+    QTest::mouseDClick(F_info->Comb_annee, Qt::LeftButton);
+    EXPECT_EQ(F_info->Comb_annee->count(), 3);
+    EXPECT_EQ(Shown(), "2001/01/001");
+}
+
+// Events go through the windows, as the window system delivers them: the
+// first click opens the list, whose drop-down then gets the second.
+TEST_F(YearList, SecondClickOfADoubleClickInTheOpenedListRefillsTheYears)
+{
+    QTest::mouseClick(F_info->windowHandle(), Qt::LeftButton, {}, Combo());
+    ASSERT_TRUE(DropDown()->isVisible());
+    QWindow* list = DropDown()->window()->windowHandle();
+    QTest::mouseClick(list, Qt::LeftButton, {}, list->mapFromGlobal(F_info->mapToGlobal(Combo())));
+    EXPECT_EQ(F_info->Comb_annee->count(), 3);
+    EXPECT_EQ(Shown(), "2001/01/001");
+}
+
+TEST_F(YearList, QuickOpenAndPickIsAPick)
+{
+    QTest::mouseClick(F_info->windowHandle(), Qt::LeftButton, {}, Combo());
+    ASSERT_TRUE(DropDown()->isVisible());
+    QWindow* list = DropDown()->window()->windowHandle();
+    const int firstRow = F_info->Comb_annee->view()->visualRect(F_info->Comb_annee->model()->index(0, 0)).center().y();
+    const QPoint first = DropDown()->mapTo(DropDown()->window(), QPoint(DropDown()->width() / 2, firstRow));
+    QTest::mouseMove(list, first);
+    QTest::mouseClick(list, Qt::LeftButton, {}, first);
+    EXPECT_EQ(F_info->Comb_annee->count(), 2);
+    EXPECT_EQ(Shown(), "2003/07/001");
 }
 
 }  // namespace
