@@ -3,6 +3,7 @@
 // save question, and the restore of the last photo by position.
 
 #include "FixtureAlbum.h"
+#include "RealBoxes.h"
 #include "StartUpFixture.h"
 #include "tools/ExifWriter.h"
 
@@ -10,10 +11,12 @@
 #include "app/ui/U_princ.h"
 #include "platform/Application.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/QtDialogs.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QAbstractItemView>
@@ -108,6 +111,29 @@ TEST_F(Navigator, AtEitherEndYesWrapsNoStaysAbortEnds)
     F_info->B_precClick();
     EXPECT_TRUE(Settings().ValueExists(" Lisez-moi"));  // closing wrote the settings
     EXPECT_EQ(Settings().ReadInteger("DerAnnee"), 0);
+}
+
+// The question through the real boxes: Escape and the close box mean No.
+TEST_F(Navigator, ClosingTheRealEndOfAlbumBoxKeepsEverything)
+{
+    MakeAlbum();
+    ASSERT_TRUE(Start());
+    TQtDialogs real;
+    SetDialogs(&real);
+    for (const Closing how : {Closing::Escape, Closing::CloseBox}) {
+        QString asked;
+        CloseTheBox(
+            how,
+            [] {
+                F_info->B_suivClick();
+                return mrNone;
+            },
+            [&asked](QMessageBox& box) { asked = box.text(); });
+        EXPECT_EQ(asked, EndQuestion);
+        EXPECT_TRUE(F_princ->isVisible());
+        EXPECT_EQ(Shown(), "2004/02/003");
+    }
+    SetDialogs(&Dialogs);
 }
 
 TEST_F(Navigator, EmptyAlbumShowsNothingAndAsksAtOnce)
