@@ -3,6 +3,7 @@
 #include "platform/ui/WindowFrame.h"
 
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 // Under X11 Qt places and sizes a window by its inner area, and the frame
@@ -20,10 +21,20 @@ QMargins Frame(const QWidget* form)
                     outer.bottom() - inner.bottom());
 }
 
+// Qt passes a hidden window's new size to its native window only when it
+// shows it, and a native event of the old size coming first undoes it: the
+// native window gets the inner area at once.
+void SetInnerArea(QWidget* form, const QRect& inner)
+{
+    form->setGeometry(inner);
+    if (QWindow* window = form->windowHandle())
+        window->setGeometry(inner);
+}
+
 void MoveForm(QWidget* form, int left, int top)
 {
     if (const std::optional<QMargins> frame = X11WindowFrame(form))
-        form->setGeometry(QRect(QPoint(left + frame->left(), top + frame->top()), form->size()));
+        SetInnerArea(form, QRect(QPoint(left + frame->left(), top + frame->top()), form->size()));
     else
         form->move(left, top);
 }
@@ -67,6 +78,11 @@ void SetFormWidth(QWidget* form, int width)
 
 void SetFormSize(QWidget* form, int width, int height)
 {
-    const QMargins frame = Frame(form);
-    form->resize(std::max(0, width - frame.left() - frame.right()), std::max(0, height - frame.top() - frame.bottom()));
+    const std::optional<QMargins> x11 = X11WindowFrame(form);
+    const QMargins frame = x11 ? *x11 : Frame(form);
+    const QSize inner(std::max(0, width - frame.left() - frame.right()), std::max(0, height - frame.top() - frame.bottom()));
+    if (x11)
+        SetInnerArea(form, QRect(form->geometry().topLeft(), inner));
+    else
+        form->resize(inner);
 }

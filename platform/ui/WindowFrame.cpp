@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QThread>
+#include <QVariant>
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
@@ -17,6 +18,10 @@ namespace {
 // Window managers answer a frame request at once; one that has not within
 // this time is not waited for again.
 constexpr int AnswerMilliseconds = 250;
+
+// The frame the window manager said it would give, before it framed the
+// window.
+constexpr const char* AskedProperty = "pellimarAskedFrame";
 
 struct FreeReply {
     void operator()(void* reply) const { std::free(reply); }
@@ -53,18 +58,21 @@ public:
     {
     }
 
-    QMargins Frame(xcb_window_t window)
+    // The frame the window manager has given the window, or none.
+    std::optional<QMargins> Given(xcb_window_t window) { return Margins(Read(window)); }
+
+    // The frame it would give the window, or none.
+    std::optional<QMargins> Asked(xcb_window_t window) { return Answers() ? Margins(Ask(window)) : std::nullopt; }
+
+private:
+    static std::optional<QMargins> Margins(const std::optional<std::vector<std::uint32_t>>& extents)
     {
-        std::optional<std::vector<std::uint32_t>> extents = Read(window);
-        if (!extents && Answers())
-            extents = Ask(window);
         if (!extents || extents->size() != 4)
-            return {};
+            return std::nullopt;
         // left, right, top, bottom
         return QMargins(int((*extents)[0]), int((*extents)[2]), int((*extents)[1]), int((*extents)[3]));
     }
 
-private:
     std::optional<std::vector<std::uint32_t>> Read(xcb_window_t window)
     {
         return Property(Connection_, window, Extents_, XCB_ATOM_CARDINAL);
@@ -150,6 +158,16 @@ std::optional<QMargins> X11WindowFrame(const QWidget* form)
     if (!form->isWindow())
         return QMargins();
     static TX11Frames frames(connection);
-    // The native window is made here if need be; the form itself is unchanged.
-    return frames.Frame(xcb_window_t(const_cast<QWidget*>(form)->winId()));
+    // The native window is made here if need be, and the answer to the
+    // question kept with it; the form is otherwise unchanged.
+    auto* window = const_cast<QWidget*>(form);
+    const auto id = xcb_window_t(window->winId());
+    if (const std::optional<QMargins> given = frames.Given(id))
+        return *given;
+    const QVariant asked = window->property(AskedProperty);
+    if (asked.isValid())
+        return asked.value<QMargins>();
+    const QMargins frame = frames.Asked(id).value_or(QMargins());
+    window->setProperty(AskedProperty, QVariant::fromValue(frame));
+    return frame;
 }
