@@ -377,6 +377,25 @@ TEST_F(Display, HighQualityZoomNeverHoldsTheWholeView)
     EXPECT_LT(PeakResidentBytes() - before, 20000L * 15000 * 3 / 8);
 }
 
+// Stepping in high quality: the photo shown before is let go before the
+// next one is decoded, so that no more than one photo is held at a time.
+TEST_F(Display, HighQualityStepsHoldOnePhotoAtATime)
+{
+    FixtureAlbum album(Album.Path());
+    for (const char* photo : {"2004/05/001", "2004/05/002", "2004/05/003"})
+        album.AddPhoto(photo, 3000, 2000);
+    StartInWindow(1024, 768, 3);
+    F_princ->HauteQualite->trigger();
+    Paint();
+    const long onePhoto = PeakResidentBytes();
+    for (int step = 0; step < 2; ++step) {
+        F_princ->Suivante1->trigger();
+        Paint();
+    }
+    EXPECT_EQ(Errors(), 0);
+    EXPECT_LT(PeakResidentBytes() - onePhoto, 3000L * 2000 * 3 / 2);
+}
+
 // What is drawn of a resampled view, wherever it is exposed, is exactly
 // that part of the whole resampled bitmap.
 TEST_F(Display, HighQualityZoomDrawsTheResampledPixels)
