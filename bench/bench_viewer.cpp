@@ -2,7 +2,8 @@
 // navigator's button to the view's first paint, offscreen, in "Retaille si
 // trop grand" at 1280 x 800; beside what a plain Qt viewer does with the same
 // file and libjpeg-turbo's bare decode. Also a repaint with nothing changed,
-// and the peak memory of stepping through 20 photos.
+// and the peak memory of stepping through 20 photos, in plain display and in
+// high quality.
 
 #include "app/ui/Startup.h"
 #include "app/ui/U_info.h"
@@ -21,16 +22,15 @@
 #include <QDir>
 #include <QImageReader>
 #include <QPainter>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <turbojpeg.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -165,33 +165,43 @@ BENCHMARK(BM_Repaint)->Name("Repaint")->Unit(benchmark::kMillisecond)->UseRealTi
 BENCHMARK(BM_QtViewer)->Name("Step/QtViewer")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareDecode)->Name("Step/BareDecode")->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Peak resident memory, in bytes, of a child that starts the program in
-// `album` and steps through `photos` photos; the album is written by the
-// parent, so that its making is not counted.
-long PeakMemory(const BenchAlbum& album, int photos, char* self)
+// The peak resident memory of this process, in bytes: the high-water mark
+// of its own memory since it was started.
+long OwnPeakMemory()
 {
-    const pid_t child = fork();
-    if (child == 0) {
-        const std::string count = std::to_string(photos);
-        const std::string folder = album.Root.path().toStdString();
-        execl(self, self, "--memory-child", folder.c_str(), count.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    return usage.ru_maxrss * 1024L;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atol(line.c_str() + 6) * 1024L;
+    return 0;
 }
 
-int MemoryChild(const char* folder, int photos)
+// Peak resident memory, in bytes, of a child that starts the program in
+// `album` and steps through `photos` photos, with high quality on or off;
+// the album is written by the parent, and the child reports its own peak,
+// so that neither the album's making nor the parent's memory is counted.
+long PeakMemory(const BenchAlbum& album, int photos, bool highQuality, const char* self)
+{
+    QProcess child;
+    child.start(QString::fromLocal8Bit(self), {QStringLiteral("--memory-child"), album.Root.path(),
+                                               QString::number(photos), highQuality ? "on" : "off"});
+    child.waitForFinished(-1);
+    return child.readAllStandardOutput().trimmed().toLong();
+}
+
+int MemoryChild(const char* folder, int photos, bool highQuality)
 {
     qputenv("XDG_CONFIG_HOME", QByteArray(folder) + "/config");
     QDir::setCurrent(QString::fromLocal8Bit(folder));
     if (!CreateForms())
         return 1;
+    if (highQuality)
+        F_princ->HauteQualiteClick();
     for (int i = 0; i < photos; ++i)
         Step();
     DestroyForms();
+    std::printf("%ld\n", OwnPeakMemory());
     return 0;
 }
 
@@ -204,21 +214,25 @@ int main(int argc, char** argv)
     RegisterJpegFormat();
     SetApplicationTitle(QStringLiteral("Pellimar"));
     SetDialogs(&Answers);
-    if (argc == 4 && std::string(argv[1]) == "--memory-child")
-        return MemoryChild(argv[2], std::atoi(argv[3]));
+    if (argc == 5 && std::string(argv[1]) == "--memory-child")
+        return MemoryChild(argv[2], std::atoi(argv[3]), std::string(argv[4]) == "on");
 
-    long idle = 0, stepping = 0;
     {
         const BenchAlbum empty(0);
-        idle = PeakMemory(empty, 0, argv[0]);
         const BenchAlbum full(Photos);
-        stepping = PeakMemory(full, Photos, argv[0]);
+        for (const bool highQuality : {false, true}) {
+            const long idle = PeakMemory(empty, 0, highQuality, argv[0]);
+            const long stepping = PeakMemory(full, Photos, highQuality, argv[0]);
+            const double bitmap = double(PhotoWidth) * PhotoHeight * 3;
+            char figure[160];
+            std::snprintf(figure, sizeof figure,
+                          "%.2f decoded bitmaps above idle (idle %ld MiB, peak %ld MiB; target <= 1.5)",
+                          double(stepping - idle) / bitmap, idle >> 20, stepping >> 20);
+            benchmark::AddCustomContext(highQuality ? "figure:Peak memory stepping through 20 photos, high quality on"
+                                                    : "figure:Peak memory stepping through 20 photos, high quality off",
+                                        figure);
+        }
     }
-    const double bitmap = double(PhotoWidth) * PhotoHeight * 3;
-    char figure[160];
-    std::snprintf(figure, sizeof figure, "%.2f decoded bitmaps above idle (idle %ld MiB, peak %ld MiB; target <= 2)",
-                  double(stepping - idle) / bitmap, idle >> 20, stepping >> 20);
-    benchmark::AddCustomContext("figure:Peak memory stepping through 20 photos", figure);
     benchmark::AddCustomContext("pair:Step, high quality off, vs a plain Qt viewer", "Step/QualityOff Step/QtViewer 0.6");
     benchmark::AddCustomContext("pair:Step, high quality off, vs bare decode", "Step/QualityOff Step/BareDecode 1.25");
     benchmark::AddCustomContext("pair:Step, high quality on, vs bare decode", "Step/QualityOn Step/BareDecode 1.5");

@@ -58,6 +58,7 @@ struct TPlan {
     int SourceWidth = 0;
     int SourceHeight = 0;
     float RowRatio = 0;
+    int FirstRow = 0;  // of the whole destination, for DestinationRows[0]
     std::vector<const std::uint8_t*> SourceRows;
     std::vector<std::uint8_t*> DestinationRows;
     // Per destination column; Lower and Upper hold byte offsets in a row.
@@ -80,7 +81,7 @@ TFloat4 Load4(const float* p)
 // spare float so that the last pixel's load stays inside it).
 void ResampleRow(const TPlan& plan, int y, std::vector<float>& blended)
 {
-    const TAxisSample row = SampleAt(y, plan.RowRatio, plan.SourceHeight);
+    const TAxisSample row = SampleAt(plan.FirstRow + y, plan.RowRatio, plan.SourceHeight);
     const std::uint8_t* a = plan.SourceRows[row.Lower];
     const std::uint8_t* b = plan.SourceRows[row.Upper];
     const std::size_t rowBytes = std::size_t(3) * plan.SourceWidth;
@@ -127,27 +128,29 @@ int WorkerCount(const TPlan& plan)
     return int(std::clamp<std::size_t>(load / kMinWorkerLoad, 1, std::min(cores, rows)));
 }
 
-TPlan MakePlan(const QImage& source, TBitmap& destination)
+// `destination` receives the part `area` of a whole destination of
+// width x height.
+TPlan MakePlan(const QImage& source, int width, int height, const TRect& area, TBitmap& destination)
 {
     TPlan plan;
     plan.SourceWidth = source.width();
     plan.SourceHeight = source.height();
-    const int dw = destination.GetWidth(), dh = destination.GetHeight();
-    plan.RowRatio = StepRatio(plan.SourceHeight, dh);
-    const float columnRatio = StepRatio(plan.SourceWidth, dw);
+    plan.RowRatio = StepRatio(plan.SourceHeight, height);
+    plan.FirstRow = area.Top;
+    const float columnRatio = StepRatio(plan.SourceWidth, width);
 
     plan.SourceRows.resize(plan.SourceHeight);
     for (int y = 0; y < plan.SourceHeight; ++y)
         plan.SourceRows[y] = source.constScanLine(y);
-    plan.DestinationRows.resize(dh);
-    for (int y = 0; y < dh; ++y)
+    plan.DestinationRows.resize(area.Height());
+    for (int y = 0; y < area.Height(); ++y)
         plan.DestinationRows[y] = destination.ScanLine(y);
     // The first row unshares the destination's pixels, which may fail.
     if (!plan.DestinationRows[0])
         throw EOutOfMemory("Out of memory");
-    plan.Columns.resize(dw);
-    for (int x = 0; x < dw; ++x) {
-        TAxisSample column = SampleAt(x, columnRatio, plan.SourceWidth);
+    plan.Columns.resize(area.Width());
+    for (int x = 0; x < area.Width(); ++x) {
+        TAxisSample column = SampleAt(area.Left + x, columnRatio, plan.SourceWidth);
         column.Lower *= 3;
         column.Upper *= 3;
         plan.Columns[x] = column;
@@ -159,15 +162,24 @@ TPlan MakePlan(const QImage& source, TBitmap& destination)
 
 void Resample(const TBitmap& source, TBitmap& destination)
 {
-    if (destination.GetWidth() == 0 || destination.GetHeight() == 0)
+    const int width = destination.GetWidth(), height = destination.GetHeight();
+    ResampleArea(source, width, height, Rect(0, 0, width, height), destination);
+}
+
+void ResampleArea(const TBitmap& source, int width, int height, const TRect& area, TBitmap& destination)
+{
+    if (width <= 0 || height <= 0)
         throw EZeroDivide("Floating point division by zero");
     if (source.GetWidth() == 0 || source.GetHeight() == 0)
         throw EInvalidOperation("Cannot resample an empty bitmap");
+    if (area.Left < 0 || area.Top < 0 || area.Right > width || area.Bottom > height || area.Width() <= 0 ||
+        area.Height() <= 0 || destination.GetWidth() != area.Width() || destination.GetHeight() != area.Height())
+        throw EInvalidOperation("Resample area outside the destination");
 
     // A shared copy of the source pixels: should the destination be the
     // source itself, its first write detaches it and this copy stays intact.
     const QImage pixels = source.Image();
-    const TPlan plan = MakePlan(pixels, destination);
+    const TPlan plan = MakePlan(pixels, width, height, area, destination);
     const int workers = WorkerCount(plan);
     // Everything that can fail to allocate is had before the first write.
     std::vector<std::vector<float>> buffers(workers, std::vector<float>(std::size_t(3) * plan.SourceWidth + 1));

@@ -30,3 +30,9 @@ constexpr TColor RVBToColor(int r, int v, int b)
 // pixels and EInvalidOperation for a source without pixels, both before
 // anything is written.
 void Resample(const TBitmap& source, TBitmap& destination);
+// The pixels that Resample would write inside `area` of a destination of
+// width x height, into `destination`, sized by the caller to the area:
+// the same bytes, at the cost of the area alone. Raises EZeroDivide for an
+// empty whole, EInvalidOperation for an empty source or an area that is
+// empty, leaves the whole or differs from the destination's size.
+void ResampleArea(const TBitmap& source, int width, int height, const TRect& area, TBitmap& destination);

@@ -267,6 +267,16 @@ TColor TCanvas::Pixel(int x, int y) const
     return TColor(p[2]) | TColor(p[1]) << 8 | TColor(p[0]) << 16;
 }
 
+TRect TCanvas::ClipRect() const
+{
+    if (Painter_) {
+        const QRect r = Painter_->hasClipping() ? Painter_->clipBoundingRect().toAlignedRect()
+                                                : QRect(0, 0, Painter_->device()->width(), Painter_->device()->height());
+        return Rect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+    }
+    return Bitmap_ ? Rect(0, 0, Bitmap_->GetWidth(), Bitmap_->GetHeight()) : TRect{};
+}
+
 void TCanvas::SetPixel(int x, int y, TColor color)
 {
     if (!Bitmap_ || x < 0 || y < 0 || x >= Bitmap_->GetWidth() || y >= Bitmap_->GetHeight())

@@ -140,6 +140,9 @@ public:
     // The bitmap drawn on, or none for a painter's device.
     TBitmap* TargetBitmap() const { return Bitmap_; }
     TColor Pixel(int x, int y) const;
+    // The part that drawing can change: the painter's clip, or all of the
+    // bitmap or device.
+    TRect ClipRect() const;
     void SetPixel(int x, int y, TColor color);
     void Draw(int x, int y, TGraphic& graphic);
     void StretchDraw(const TRect& rect, TGraphic& graphic);

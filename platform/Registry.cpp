@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -28,6 +29,7 @@ namespace {
 constexpr std::string_view Header = "Windows Registry Editor Version 5.00";
 constexpr std::string_view Bom = "\xEF\xBB\xBF";
 constexpr std::string_view DwordTag = "dword:";
+constexpr std::string_view HexTag = "hex";
 constexpr std::string_view SoftwarePrefix = "Software\\";
 // A settings file holds a few hundred bytes; a far larger one is not ours.
 constexpr std::size_t MaxFileSize = 1 << 20;
@@ -37,8 +39,14 @@ constexpr std::size_t MaxFileSize = 1 << 20;
 constexpr std::pair<char, char> Escapes[] = {
     {'\\', '\\'}, {'"', '"'}, {'\n', 'n'}, {'\r', 'r'}, {'\0', '0'}};
 
-// A dword, or a string as UTF-8 text.
-using TData = std::variant<std::uint32_t, std::string>;
+// A value of another type (binary, expandable or multiple strings, ...),
+// kept as written: reading it is reading the wrong type.
+struct TOtherData {
+    std::string Text;  // "hex:..." or "hex(N):...", on one line
+};
+
+// A dword, a string as UTF-8 text, or another type.
+using TData = std::variant<std::uint32_t, std::string, TOtherData>;
 
 struct TValue {
     std::string Name;  // UTF-8, spelled as first written
@@ -128,13 +136,46 @@ std::string DataText(const TData& data)
 {
     if (const auto* text = std::get_if<std::string>(&data))
         return Quote(*text);
+    if (const auto* other = std::get_if<TOtherData>(&data))
+        return other->Text;
     char digits[9];
     std::snprintf(digits, sizeof digits, "%08x", unsigned(std::get<std::uint32_t>(data)));
     return std::string(DwordTag) + digits;
 }
 
+bool IsHexDigits(std::string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(uchar(c)); });
+}
+
+// "hex:" or "hex(N):" and bytes of two hex digits between commas.
+bool IsHexData(std::string_view text)
+{
+    if (!text.starts_with(HexTag))
+        return false;
+    text.remove_prefix(HexTag.size());
+    if (text.starts_with('(')) {
+        const std::size_t close = text.find(')');
+        if (close == std::string_view::npos || !IsHexDigits(text.substr(1, close - 1)))
+            return false;
+        text.remove_prefix(close + 1);
+    }
+    if (!text.starts_with(':'))
+        return false;
+    text.remove_prefix(1);
+    while (!text.empty()) {
+        const std::size_t comma = std::min(text.find(','), text.size());
+        if (comma != 2 || !IsHexDigits(text.substr(0, 2)))
+            return false;
+        text.remove_prefix(std::min(comma + 1, text.size()));
+    }
+    return true;
+}
+
 std::optional<TData> ParseData(std::string_view text)
 {
+    if (IsHexData(text))
+        return TData(TOtherData{std::string(text)});
     if (text.starts_with('"')) {
         std::optional<std::string> string = Unquote(text);
         if (!string || !text.empty())
@@ -186,6 +227,21 @@ std::string_view NextLine(std::string_view& text)
     return line;
 }
 
+// The line and those it continues onto: a long hex value goes on after a
+// final backslash, on lines indented by blanks.
+std::string JoinedLine(std::string_view first, std::string_view& text)
+{
+    std::string line(first);
+    while (line.ends_with('\\') && !text.empty()) {
+        line.pop_back();
+        std::string_view next = NextLine(text);
+        while (!next.empty() && (next.front() == ' ' || next.front() == '\t'))
+            next.remove_prefix(1);
+        line += next;
+    }
+    return line;
+}
+
 // The header line, the key's section line, then one value a line; blank
 // lines anywhere.
 std::optional<TValues> Parse(std::string_view text, const std::string& section)
@@ -196,7 +252,8 @@ std::optional<TValues> Parse(std::string_view text, const std::string& section)
     TValues values;
     values.Reserve(std::size_t(std::count(text.begin(), text.end(), '\n')));
     while (!text.empty()) {
-        const std::string_view line = NextLine(text);
+        const std::string joined = JoinedLine(NextLine(text), text);
+        const std::string_view line = joined;
         if (line.empty())
             continue;
         if (stage == WantHeader) {

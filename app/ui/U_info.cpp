@@ -18,7 +18,9 @@
 #include <QGuiApplication>
 #include <QStyleHints>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QScrollArea>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QLabel>
@@ -137,6 +139,9 @@ void TF_info::CreateControls()
     M_info = new QPlainTextEdit(this);
     M_info->setFont(DesignFont(11));
     M_info->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The editor takes what the lists and the status bar leave of the
+    // window, however little: the window keeps its design size.
+    M_info->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     M_info->setTabChangesFocus(false);
     M_info->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; color: black; }"));
     M_info->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -147,11 +152,14 @@ void TF_info::CreateControls()
     // The form's own face; the last panel reaches to the end of the bar.
     QFont plain(QStringLiteral("MS Sans Serif"));
     plain.setPixelSize(11);
+    // EXIF texts are shown as they are, never read as markup.
     StatusPanel0 = new QLabel(StatusBar1);
     StatusPanel0->setFont(plain);
+    StatusPanel0->setTextFormat(Qt::PlainText);
     StatusPanel0->setFixedWidth(110);
     StatusPanel1 = new QLabel(StatusBar1);
     StatusPanel1->setFont(plain);
+    StatusPanel1->setTextFormat(Qt::PlainText);
     StatusPanel1->setMinimumWidth(100);
     StatusBar1->addWidget(StatusPanel0);
     StatusBar1->addWidget(StatusPanel1, 1);
@@ -215,18 +223,23 @@ void TF_info::ConnectHandlers()
 }
 
 // The first click of a double-click opens the year list, so the second
-// lands in its drop-down: a press there soon after is the double-click too.
+// lands in its drop-down: a press there soon after, at the same place, is
+// the double-click too. A press elsewhere in it is a pick.
 bool TF_info::eventFilter(QObject* watched, QEvent* event)
 {
     const bool onList = watched == Comb_annee;
     const bool onDropDown = watched == Comb_annee->view()->viewport();
-    if (onList && event->type() == QEvent::MouseButtonPress)
+    const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    const QPoint at = press ? static_cast<QMouseEvent*>(event)->globalPosition().toPoint() : QPoint();
+    if (onList && event->type() == QEvent::MouseButtonPress) {
         YearPress_.start();
+        YearPressAt_ = at;
+    }
     const bool doubleClick =
         (onList && event->type() == QEvent::MouseButtonDblClick) ||
-        (onDropDown && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
-         YearPress_.isValid() &&
-         YearPress_.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval());
+        (onDropDown && press && YearPress_.isValid() &&
+         YearPress_.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
+         (at - YearPressAt_).manhattanLength() <= QGuiApplication::styleHints()->startDragDistance());
     if (!doubleClick)
         return QWidget::eventFilter(watched, event);
     YearPress_.invalidate();
@@ -242,25 +255,25 @@ void TF_info::Loaded()
     Owner_->Informations->setChecked(visible);
     // A comment that cannot be read must not keep the program from starting.
     Guard([this] { RestoreLastPhoto(); });
-    CascadeBloquee = false;
     ProcessMessages();
     setVisible(visible);
 }
 
 void TF_info::RestoreLastPhoto()
 {
-    CascadeBloquee = true;
-    TRegistry& settings = *Owner_->Registre;
-    const int year = ReadIntegerOr(settings, "DerAnnee", 2147483647);
-    const int month = ReadIntegerOr(settings, "DerMois", 2147483647);
-    const int photo = ReadIntegerOr(settings, "DerPhoto", 2147483647);
-    Comb_anneeDblClick();
-    Select(Comb_annee, std::min(year, Comb_annee->count() - 1));
-    Comb_anneeChange();
-    Select(Comb_mois, std::min(month, Comb_mois->count() - 1));
-    Comb_moisChange();
-    Select(Comb_photo, std::min(photo, Comb_photo->count() - 1));
-    CascadeBloquee = false;
+    {
+        const QScopedValueRollback blocked(CascadeBloquee, true);
+        TRegistry& settings = *Owner_->Registre;
+        const int year = ReadIntegerOr(settings, "DerAnnee", 2147483647);
+        const int month = ReadIntegerOr(settings, "DerMois", 2147483647);
+        const int photo = ReadIntegerOr(settings, "DerPhoto", 2147483647);
+        Comb_anneeDblClick();
+        Select(Comb_annee, std::min(year, Comb_annee->count() - 1));
+        Comb_anneeChange();
+        Select(Comb_mois, std::min(month, Comb_mois->count() - 1));
+        Comb_moisChange();
+        Select(Comb_photo, std::min(photo, Comb_photo->count() - 1));
+    }
     Comb_photoChange();
 }
 
@@ -326,7 +339,7 @@ void TF_info::Comb_moisChange()
     const std::vector<AnsiString> photos = ListPhotos(GetCurrentDir(), Shown(Comb_annee), Shown(Comb_mois));
     if (photos.empty()) {
         Comb_photo->setCurrentIndex(-1);
-        Owner_->I_Photo->Picture().SetGraphic(nullptr);
+        Owner_->RetirePhoto();
         // Emptying the editor here leaves the save and undo items as they are.
         const QSignalBlocker quiet(M_info);
         M_info->clear();
@@ -343,7 +356,13 @@ void TF_info::Comb_photoChange()
 {
     Owner_->ScrollBox->horizontalScrollBar()->setValue(0);
     Owner_->ScrollBox->verticalScrollBar()->setValue(0);
-    M_info->clear();
+    // The edits of the comment shown before are dropped here: should a later
+    // step fail, an empty editor must never be saved over this photo's file.
+    {
+        const QSignalBlocker quiet(M_info);
+        M_info->clear();
+    }
+    SetCommentChanged(false);
     if (Comb_photo->currentIndex() >= 0) {
         const AnsiString path = PhotoPath(Shown(Comb_annee), Shown(Comb_mois), Shown(Comb_photo));
         if (FileExists(path + ".jpg"))
@@ -379,7 +398,7 @@ void TF_info::EnregistrerClick()
         return;
     }
     const AnsiString path = Shown(Comb_annee) + "\\" + Shown(Comb_mois) + "\\" + Shown(Comb_photo) + ".txt";
-    WriteComment(path, EditorToComment(M_info->toPlainText()));
+    WriteComment(path, EditorToComment(EditorText(*M_info)));
     Enregistrer->setEnabled(false);
     Owner_->Enregistrer1->setEnabled(false);
 }
@@ -451,7 +470,7 @@ void TF_info::EndOfAlbum(bool forward)
 
 void TF_info::ShowLastPhotoOfYear(int year)
 {
-    CascadeBloquee = true;
+    const QScopedValueRollback blocked(CascadeBloquee, true);
     Select(Comb_annee, year);
     Comb_anneeChange();
     ShowLastPhotoOfMonth(Comb_mois->count() - 1);
@@ -459,12 +478,11 @@ void TF_info::ShowLastPhotoOfYear(int year)
 
 void TF_info::ShowLastPhotoOfMonth(int month)
 {
-    CascadeBloquee = true;
+    const QScopedValueRollback blocked(CascadeBloquee, true);
     Select(Comb_mois, month);
     Comb_moisChange();
     SelectLast(Comb_photo);
     Comb_photoChange();
-    CascadeBloquee = false;
 }
 
 void TF_info::PopupMenu1Popup()

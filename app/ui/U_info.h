@@ -5,6 +5,7 @@
 // window, partly see-through; closing it only hides it.
 
 #include <QElapsedTimer>
+#include <QPoint>
 #include <QWidget>
 
 class QAction;
@@ -83,6 +84,7 @@ private:
 
     TF_princ* Owner_;
     QElapsedTimer YearPress_;
+    QPoint YearPressAt_;  // on the screen
 };
 
 extern TF_info* F_info;

@@ -1,10 +1,10 @@
 #include "app/ui/U_princ.h"
 
+#include "app/ResampledPicture.h"
 #include "app/ui/U_apropos.h"
 #include "app/ui/U_info.h"
 #include "app/ZoomLayout.h"
 #include "imaging/IJpeg.h"
-#include "imaging/U_resample.h"
 #include "imaging/vxJpegInfo.h"
 #include "platform/Exceptions.h"
 #include "platform/Application.h"
@@ -17,16 +17,17 @@
 #include "sorter/ui/U_trieur.h"
 
 #include <QActionGroup>
-#include <algorithm>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <algorithm>
 
 TF_princ* F_princ = nullptr;
 
@@ -46,8 +47,12 @@ TF_princ::TF_princ()
         IL_icones.emplace_back(QStringLiteral(":/icones/%1.svg").arg(i, 2, 10, QChar('0')));
     CreateControls();
     CreateMenu();
-    move(5, 8);
     SetFormSize(this, 727, 514);
+    SetFormLeft(this, 5);
+    SetFormTop(this, 8);
+    // Keys are seen here first, whichever control of the window has the
+    // focus (the menu bar keeps it after Alt, for one).
+    qApp->installEventFilter(this);
     FormCreate();
 }
 
@@ -82,8 +87,7 @@ void TF_princ::CreateControls()
     I_Photo->OnMouseMove = [this](int x, int y) { I_PhotoMouseMove(x, y); };
     I_Photo->OnMouseUp = [this](int x, int y) { I_PhotoMouseUp(x, y); };
 
-    // Keys go to the window itself, whichever control is under the mouse:
-    // no control takes the focus, and the scroll area never scrolls by key.
+    // No control takes the focus, so the scroll area never scrolls by key.
     ScrollBox->setFocusPolicy(Qt::NoFocus);
     ScrollBox->viewport()->installEventFilter(this);
     I_Photo->setFocusPolicy(Qt::NoFocus);
@@ -186,9 +190,14 @@ void TF_princ::FormCreate()
     JpegCourant.reset();
 }
 
+// The set-up is for the first show only: the window is shown again each
+// time it comes back from being minimised.
 void TF_princ::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    if (Shown_)
+        return;
+    Shown_ = true;
     Guard([this] { FormShow(); });
 }
 
@@ -196,7 +205,7 @@ void TF_princ::FormShow()
 {
     if (MiseEnPageBloquee)
         return;
-    MiseEnPageBloquee = true;
+    const QScopedValueRollback busy(MiseEnPageBloquee, true);
     Registre = std::make_unique<TRegistry>();
     try {
         if (Registre->OpenKey(SettingsKey, true))
@@ -207,7 +216,6 @@ void TF_princ::FormShow()
             zoom = Registre->ReadInteger("PrZoom") & 0xFF;
         ApplyZoomMode(zoom);
         ProcessMessages();
-        MiseEnPageBloquee = false;
     } catch (const std::exception&) {
         StartUpFailed();
     }
@@ -376,6 +384,8 @@ void TF_princ::RetirePhoto()
 void TF_princ::ChargePhoto(const AnsiString& fileName)
 {
     TStringList exif;
+    // Whatever fails, the photo shown before must not come back under this
+    // photo's name at the next layout.
     try {
         JpegCourant->LoadFromFile(fileName);
         AnsiString date, camera;
@@ -390,9 +400,13 @@ void TF_princ::ChargePhoto(const AnsiString& fileName)
         F_info->StatusPanel0->setText(FromAnsi(date));
         F_info->StatusPanel1->setText(FromAnsi(camera));
     } catch (const EInvalidGraphic&) {
-        I_Photo->Picture().SetGraphic(nullptr);
+        RetirePhoto();
     } catch (const EFOpenError&) {
+        RetirePhoto();
         Dialogs().ShowMessage(QStringLiteral("Plus de photos"));
+    } catch (...) {
+        RetirePhoto();
+        throw;
     }
     SetZoomPercent(100);
 }
@@ -405,6 +419,13 @@ void TF_princ::MetEnPage()
         UpdateScrollRange();
         return;
     }
+    // Full screen and the maximised size come from the window manager after
+    // the zoom step that asked for them: a zoomed view keeps its zoom.
+    if (UnSurUn->isChecked() && PleinEcran->isChecked() && ZoomPercent() > ZoomMinimum) {
+        I_Photo->Picture().SetGraphic(JpegCourant.get());
+        ShowZoomed(ZoomPercent());
+        return;
+    }
     const auto mode = UnSurUn->isChecked() ? zmUnSurUn : Meilleur->isChecked() ? zmMeilleur : zmRetaille;
     const float s = LayoutScale(FormWidth(this), FormHeight(this), JpegCourant->GetWidth(),
                                 JpegCourant->GetHeight(), mode, PleinEcran->isChecked());
@@ -413,9 +434,8 @@ void TF_princ::MetEnPage()
         I_Photo->Picture().SetGraphic(JpegCourant.get());
         I_Photo->resize(size.Width, size.Height);
     } else {
-        const std::unique_ptr<TBitmap> work = DecodedPhoto();
         I_Photo->resize(size.Width, size.Height);
-        ShowResampled(*work);
+        ShowResampled();
     }
     UpdateScrollRange();
 }
@@ -428,12 +448,19 @@ std::unique_ptr<TBitmap> TF_princ::DecodedPhoto()
     return work;
 }
 
-void TF_princ::ShowResampled(const TBitmap& source)
+void TF_princ::ShowResampled()
 {
-    TBitmap target;
-    target.SetSizeForWriting(I_Photo->width(), I_Photo->height());
-    Resample(source, target);
-    I_Photo->Picture().SetGraphic(&target);
+    // The pixels shown so far go before the photo is decoded.
+    I_Photo->Picture().SetGraphic(nullptr);
+    std::unique_ptr<TBitmap> photo;
+    try {
+        photo = DecodedPhoto();
+    } catch (...) {
+        RetirePhoto();
+        throw;
+    }
+    const TResampledPicture resampled(*photo, I_Photo->width(), I_Photo->height());
+    I_Photo->Picture().SetGraphic(&resampled);
 }
 
 void TF_princ::UpdateScrollRange()
@@ -464,6 +491,12 @@ void TF_princ::ZoomPlusClick()
     const int percent = NextZoomPercent(ZoomPercent(), atMaximum);
     if (atMaximum)
         Dialogs().ShowMessage(QStringLiteral("Zoom Maximum"));
+    ShowZoomed(percent);
+    SetZoomPercent(percent);
+}
+
+void TF_princ::ShowZoomed(int percent)
+{
     const bool hasPicture = I_Photo->Picture().Graphic() != nullptr;
     const TViewSize size = hasPicture ? ZoomedSize(JpegCourant->GetWidth(), JpegCourant->GetHeight(), percent)
                                       : TViewSize{};
@@ -471,9 +504,8 @@ void TF_princ::ZoomPlusClick()
     // Resampling needs pixels on both sides; without a picture there is
     // nothing to redraw.
     if (HauteQualite->isChecked() && hasPicture && size.Width > 0 && size.Height > 0)
-        ShowResampled(*DecodedPhoto());
+        ShowResampled();
     UpdateScrollRange();
-    SetZoomPercent(percent);
 }
 
 void TF_princ::HauteQualiteClick()
@@ -491,8 +523,15 @@ void TF_princ::HauteQualiteClick()
 
 void TF_princ::PleinEcranClick()
 {
-    const bool busy = MiseEnPageBloquee;
-    MiseEnPageBloquee = true;
+    {
+        const QScopedValueRollback busy(MiseEnPageBloquee, true);
+        SwitchFullScreen();
+    }
+    OnResize();
+}
+
+void TF_princ::SwitchFullScreen()
+{
     if (PleinEcran->isChecked()) {
         ShowMenuBar(true);
         showMaximized();
@@ -507,8 +546,6 @@ void TF_princ::PleinEcranClick()
         if (F_info)
             SetFormTop(F_info, FormTop(F_info) + 30);
     }
-    MiseEnPageBloquee = busy;
-    OnResize();
 }
 
 void TF_princ::ShowMenuBar(bool shown)
@@ -518,18 +555,19 @@ void TF_princ::ShowMenuBar(bool shown)
 
 void TF_princ::UnSurUnClick()
 {
-    const bool busy = MiseEnPageBloquee;
     UnSurUn->setChecked(true);
+    // Set before the layouts, which keep a zoom in full screen.
+    SetZoomPercent(100);
     OnResize();
-    MiseEnPageBloquee = true;
-    ScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    ScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    I_Photo->setCursor(Qt::SizeAllCursor);
-    ApplyWindowState(2);
-    MiseEnPageBloquee = busy;
+    {
+        const QScopedValueRollback busy(MiseEnPageBloquee, true);
+        ScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        ScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        I_Photo->setCursor(Qt::SizeAllCursor);
+        ApplyWindowState(2);
+    }
     OnResize();
     StoreZoomMode(1);
-    SetZoomPercent(100);
 }
 
 void TF_princ::MeilleurClick()
@@ -544,13 +582,13 @@ void TF_princ::RetailleClick()
 
 void TF_princ::FitZoomMode(QAction* item, int mode)
 {
-    const bool busy = MiseEnPageBloquee;
-    MiseEnPageBloquee = true;
-    item->setChecked(true);
-    ScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    ScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    I_Photo->setCursor(Qt::ArrowCursor);
-    MiseEnPageBloquee = busy;
+    {
+        const QScopedValueRollback busy(MiseEnPageBloquee, true);
+        item->setChecked(true);
+        ScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        ScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        I_Photo->setCursor(Qt::ArrowCursor);
+    }
     OnResize();
     StoreZoomMode(mode);
     SetZoomPercent(100);
@@ -573,30 +611,30 @@ void TF_princ::ChercheurClick()
     Chercheur->setChecked(true);
 }
 
+// Before the navigator exists (pending messages run during start-up) the
+// album commands do nothing.
 void TF_princ::Suivante1Click()
 {
-    F_info->B_suivClick();
+    if (F_info)
+        F_info->B_suivClick();
 }
 
 void TF_princ::Precedente1Click()
 {
-    F_info->B_precClick();
+    if (F_info)
+        F_info->B_precClick();
 }
 
 void TF_princ::Enregistrer1Click()
 {
-    F_info->EnregistrerClick();
-}
-
-void TF_princ::keyPressEvent(QKeyEvent* event)
-{
-    const bool keypad = event->modifiers() & Qt::KeypadModifier;
-    Guard([&] { OnKeyDown(event->key(), keypad); });
-    QMainWindow::keyPressEvent(event);
+    if (F_info)
+        F_info->EnregistrerClick();
 }
 
 void TF_princ::OnKeyDown(int key, bool keypad)
 {
+    if (!F_info)
+        return;
     switch (key) {
     case Qt::Key_Backspace:
     case Qt::Key_Left:
@@ -627,8 +665,22 @@ void TF_princ::OnKeyDown(int key, bool keypad)
     }
 }
 
+// A key is previewed once, when it reaches its first receiver in this
+// window (the focus control, or the window), and then goes on to it.
+bool TF_princ::PreviewsKey(const QObject* watched) const
+{
+    const auto* widget = qobject_cast<const QWidget*>(watched);
+    const QWidget* focus = QApplication::focusWidget();
+    return widget && widget->window() == this && widget == (focus ? focus : this);
+}
+
 bool TF_princ::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && PreviewsKey(watched)) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        Guard([&] { OnKeyDown(key->key(), key->modifiers() & Qt::KeypadModifier); });
+        return false;
+    }
     // The wheel scrolls by the window's own steps, not the scroll area's.
     if (watched == ScrollBox->viewport() && event->type() == QEvent::Wheel) {
         const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
@@ -689,10 +741,9 @@ void TF_princ::I_PhotoMouseMove(int x, int y)
     const bool atTop = I_Photo->y() + y < 25;
     if (atTop == MainMenu1->isVisible())
         return;
-    MiseEnPageBloquee = true;
+    const QScopedValueRollback busy(MiseEnPageBloquee, true);
     ShowMenuBar(atTop);
     ProcessMessages();
-    MiseEnPageBloquee = false;
 }
 
 void TF_princ::Quitter1Click()

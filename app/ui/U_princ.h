@@ -118,7 +118,6 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -137,13 +136,19 @@ private:
     void StartUpFailed();
     void SetZoomPercent(int percent);
     static std::unique_ptr<TIJpeg> NewJpegCourant();
-    // The view shows `source` resampled to the view's current size.
-    void ShowResampled(const TBitmap& source);
+    // The view shows the photo resampled to the view's current size; a
+    // photo that cannot be decoded leaves it empty.
+    void ShowResampled();
+    // The view at `percent` % of the photo's own size.
+    void ShowZoomed(int percent);
     // JpegCourant decoded at full size.
     std::unique_ptr<TBitmap> DecodedPhoto();
     void UpdateScrollRange();
+    void SwitchFullScreen();
     void ShowMenuBar(bool shown);
+    bool PreviewsKey(const QObject* watched) const;
 
+    bool Shown_ = false;  // the first show has run the set-up
     bool Terminated_ = false;
     bool SettingsNotWrittenShown_ = false;
 };

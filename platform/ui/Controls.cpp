@@ -1,6 +1,8 @@
 #include "platform/ui/Controls.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 
 namespace {
 std::function<void()> Sound;
@@ -17,4 +19,12 @@ void Beep()
 void SetBeep(std::function<void()> beep)
 {
     Sound = std::move(beep);
+}
+
+QString EditorText(const QPlainTextEdit& editor)
+{
+    QString text = editor.document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QChar('\n'));
+    text.replace(QChar::LineSeparator, QChar('\n'));
+    return text;
 }

@@ -5,6 +5,7 @@
 #include "platform/Application.h"
 
 #include <QObject>
+#include <QString>
 #include <functional>
 #include <utility>
 
@@ -22,3 +23,8 @@ void Beep();
 // Replaces what Beep does, so that a test can hear it; an empty function
 // brings the system's beep back.
 void SetBeep(std::function<void()> beep);
+
+class QPlainTextEdit;
+// The editor's text exactly as typed, lines ended by '\n';
+// toPlainText() would turn no-break spaces into spaces.
+QString EditorText(const QPlainTextEdit& editor);

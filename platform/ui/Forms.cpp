@@ -1,43 +1,88 @@
 #include "platform/ui/Forms.h"
 
+#include "platform/ui/WindowFrame.h"
+
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
+
+// Under X11 Qt places and sizes a window by its inner area, and the frame
+// the window manager gives it is added here; elsewhere Qt places it by its
+// frame, which it knows once the window is shown.
 
 namespace {
 
-// Frame extents: the outer size minus the client size, 0 before the window
-// system has framed the window.
-int FrameWidth(const QWidget* form) { return form->frameGeometry().width() - form->width(); }
-int FrameHeight(const QWidget* form) { return form->frameGeometry().height() - form->height(); }
+QMargins Frame(const QWidget* form)
+{
+    if (const std::optional<QMargins> frame = X11WindowFrame(form))
+        return *frame;
+    const QRect outer = form->frameGeometry(), inner = form->geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+}
+
+// Qt passes a hidden window's new size to its native window only when it
+// shows it, and a native event of the old size coming first undoes it: the
+// native window gets the inner area at once.
+void SetInnerArea(QWidget* form, const QRect& inner)
+{
+    form->setGeometry(inner);
+    if (QWindow* window = form->windowHandle())
+        window->setGeometry(inner);
+}
+
+void MoveForm(QWidget* form, int left, int top)
+{
+    if (const std::optional<QMargins> frame = X11WindowFrame(form))
+        SetInnerArea(form, QRect(QPoint(left + frame->left(), top + frame->top()), form->size()));
+    else
+        form->move(left, top);
+}
 
 }  // namespace
 
-int FormTop(const QWidget* form) { return form->frameGeometry().top(); }
-int FormLeft(const QWidget* form) { return form->frameGeometry().left(); }
-int FormHeight(const QWidget* form) { return form->frameGeometry().height(); }
-int FormWidth(const QWidget* form) { return form->frameGeometry().width(); }
+int FormTop(const QWidget* form) { return form->geometry().top() - Frame(form).top(); }
+int FormLeft(const QWidget* form) { return form->geometry().left() - Frame(form).left(); }
+
+int FormHeight(const QWidget* form)
+{
+    const QMargins frame = Frame(form);
+    return form->height() + frame.top() + frame.bottom();
+}
+
+int FormWidth(const QWidget* form)
+{
+    const QMargins frame = Frame(form);
+    return form->width() + frame.left() + frame.right();
+}
 
 void SetFormTop(QWidget* form, int top)
 {
-    form->move(FormLeft(form), top);
+    MoveForm(form, FormLeft(form), top);
 }
 
 void SetFormLeft(QWidget* form, int left)
 {
-    form->move(left, FormTop(form));
+    MoveForm(form, left, FormTop(form));
 }
 
 void SetFormHeight(QWidget* form, int height)
 {
-    form->resize(form->width(), std::max(0, height - FrameHeight(form)));
+    SetFormSize(form, FormWidth(form), height);
 }
 
 void SetFormWidth(QWidget* form, int width)
 {
-    form->resize(std::max(0, width - FrameWidth(form)), form->height());
+    SetFormSize(form, width, FormHeight(form));
 }
 
 void SetFormSize(QWidget* form, int width, int height)
 {
-    form->resize(std::max(0, width - FrameWidth(form)), std::max(0, height - FrameHeight(form)));
+    const std::optional<QMargins> x11 = X11WindowFrame(form);
+    const QMargins frame = x11 ? *x11 : Frame(form);
+    const QSize inner(std::max(0, width - frame.left() - frame.right()), std::max(0, height - frame.top() - frame.bottom()));
+    if (x11)
+        SetInnerArea(form, QRect(form->geometry().topLeft(), inner));
+    else
+        form->resize(inner);
 }

@@ -4,6 +4,7 @@
 #include "platform/Exceptions.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
@@ -57,12 +58,14 @@ void TImage::PictureChanged()
     update();
 }
 
-void TImage::paintEvent(QPaintEvent*)
+void TImage::paintEvent(QPaintEvent* event)
 {
     TGraphic* graphic = Picture_.Graphic();
     if (!graphic || Failed_)
         return;
     QPainter painter(this);
+    // What is not exposed need not be drawn: graphics read the clip.
+    painter.setClipRegion(event->region());
     try {
         const bool reduced = std::int64_t(width()) * height() < std::int64_t(graphic->GetWidth()) * graphic->GetHeight();
         if (Stretch_ && reduced) {

@@ -51,13 +51,28 @@ constexpr ButtonMap Buttons[] = {
     {mbAbort, QMessageBox::Abort, mrAbort, "&Abandonner"},
 };
 
+// Escape and the close box answer Cancel, else No, else OK: left to
+// itself, Qt would take Abort for them.
+QAbstractButton* ClosingButton(const QMessageBox& box, unsigned buttons)
+{
+    for (const TMsgDlgBtn closing : {mbCancel, mbNo, mbOK})
+        if (buttons & closing)
+            for (const ButtonMap& b : Buttons)
+                if (b.Ours == closing)
+                    return box.button(b.Qt);
+    return nullptr;
+}
+
 TModalResult RunBox(QMessageBox::Icon icon, const QString& text, unsigned buttons)
 {
     QMessageBox box(icon, ApplicationTitle(), BoxText(text), QMessageBox::NoButton,
                     QApplication::activeWindow());
+    // Messages carry file names and texts from files, never markup.
+    box.setTextFormat(Qt::PlainText);
     for (const ButtonMap& b : Buttons)
         if (buttons & b.Ours)
             box.addButton(b.Qt)->setText(QString::fromUtf8(b.Caption));
+    box.setEscapeButton(ClosingButton(box, buttons));
     box.exec();
     const auto clicked = box.standardButton(box.clickedButton());
     for (const ButtonMap& b : Buttons)

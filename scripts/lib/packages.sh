@@ -43,9 +43,10 @@ apt_get() {
 
 # What building and running Pellimar needs.
 BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev libqt6svg6 qt6-qpa-plugins
-                libjpeg62-turbo-dev libgtest-dev googletest fonts-dejavu-core fonts-liberation)
-# What the end-to-end tests need besides: a virtual display, key strokes, screenshots.
-DISPLAY_PACKAGES=(xvfb xauth xdotool imagemagick x11-utils)
+                libjpeg62-turbo-dev libxcb1-dev libgtest-dev googletest fonts-dejavu-core fonts-liberation)
+# What the end-to-end tests need besides: a virtual display, a window
+# manager, key strokes, screenshots.
+DISPLAY_PACKAGES=(xvfb xauth openbox xdotool imagemagick x11-utils)
 # The scripts' own tools: scripts/bench and the tests of these scripts.
 SCRIPT_PACKAGES=(python3)
 # The benchmarks' library and their libjpeg-turbo anchor.

@@ -224,4 +224,49 @@ TEST(Resample, DestinationOverlappingTheSource)
     EXPECT_TRUE(SamePixels(source, original));
 }
 
+// A part of the destination is exactly that part of the whole, so that a
+// large view can be resampled only where it is seen.
+TEST(ResampleArea, GivesTheWholeDestinationsPixelsInTheArea)
+{
+    std::mt19937 random(20240612);
+    struct AreaCase {
+        SizeCase Size;
+        TRect Area;
+    };
+    const AreaCase cases[] = {
+        {{17, 13, 40, 31}, Rect(0, 0, 40, 31)},         // the whole
+        {{17, 13, 40, 31}, Rect(39, 30, 40, 31)},       // the last pixel
+        {{40, 31, 17, 13}, Rect(3, 5, 11, 6)},          // one row of a reduction
+        {{1, 7, 6, 11}, Rect(2, 1, 5, 10)},             // one-pixel-wide source
+        {{300, 200, 1500, 1000}, Rect(611, 397, 1500, 801)},  // an enlargement, shared among threads
+    };
+    for (const AreaCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Area.Left << ',' << c.Area.Top << ' ' << c.Area.Width() << 'x'
+                                        << c.Area.Height() << " of " << c.Size.Width << 'x' << c.Size.Height);
+        TBitmap source, whole, area, expected;
+        FillRandom(source, c.Size.SourceWidth, c.Size.SourceHeight, random);
+        whole.SetSize(c.Size.Width, c.Size.Height);
+        Resample(source, whole);
+        area.SetSize(c.Area.Width(), c.Area.Height());
+        ResampleArea(source, c.Size.Width, c.Size.Height, c.Area, area);
+        expected.SetSize(c.Area.Width(), c.Area.Height());
+        expected.Canvas().Draw(-c.Area.Left, -c.Area.Top, whole);
+        EXPECT_TRUE(SamePixels(area, expected));
+    }
+}
+
+TEST(ResampleArea, AnAreaThatIsNotThePartOfTheDestinationRaisesBeforeWriting)
+{
+    std::mt19937 random(10);
+    TBitmap source, destination, before;
+    FillRandom(source, 5, 4, random);
+    FillRandom(destination, 3, 2, random);
+    before.Assign(&destination);
+    EXPECT_THROW(ResampleArea(source, 10, 8, Rect(8, 0, 11, 2), destination), EInvalidOperation);  // past the right
+    EXPECT_THROW(ResampleArea(source, 10, 8, Rect(-1, 0, 2, 2), destination), EInvalidOperation);
+    EXPECT_THROW(ResampleArea(source, 10, 8, Rect(0, 0, 3, 3), destination), EInvalidOperation);   // another size
+    EXPECT_THROW(ResampleArea(source, 0, 8, Rect(0, 0, 3, 2), destination), EZeroDivide);
+    EXPECT_TRUE(SamePixels(destination, before));
+}
+
 }  // namespace

@@ -247,6 +247,36 @@ TEST_F(RegistryTest, ReadsAFileEditedByHand)
                                        "\"PrZoom\"=dword:00000003\n");
 }
 
+// Binary, expandable and multiple-string values, as an export writes them
+// (long ones go on after a backslash): the file stays usable, they read as
+// the wrong type and a write keeps them.
+TEST_F(RegistryTest, ValuesOfOtherTypesReadAsTheWrongTypeAndAreKept)
+{
+    WriteFile(KeyFile(), Head +
+                             "\"DerPhoto\"=hex:01,00,00,00\r\n"
+                             "\"Chemin\"=hex(2):25,00,54,00,\\\r\n"
+                             "  45,00,00,00\r\n"
+                             "\"Vide\"=hex:\r\n"
+                             "\"PrTop\"=dword:00000008\r\n");
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(Key, false));
+    EXPECT_EQ(registry.ReadInteger("PrTop"), 8);
+    for (const char* name : {"DerPhoto", "Chemin", "Vide"}) {
+        EXPECT_TRUE(registry.ValueExists(name)) << name;
+        EXPECT_EQ(RegistryError([&] { registry.ReadInteger(name); }), std::string("Invalid data type for '") + name + "'");
+        EXPECT_EQ(RegistryError([&] { registry.ReadString(name); }), std::string("Invalid data type for '") + name + "'");
+    }
+    registry.WriteInteger("PrZoom", 3);
+    EXPECT_EQ(ReadFile(KeyFile()), Head +
+                                       "\"DerPhoto\"=hex:01,00,00,00\n"
+                                       "\"Chemin\"=hex(2):25,00,54,00,45,00,00,00\n"
+                                       "\"Vide\"=hex:\n"
+                                       "\"PrTop\"=dword:00000008\n"
+                                       "\"PrZoom\"=dword:00000003\n");
+    registry.WriteInteger("DerPhoto", 2);
+    EXPECT_EQ(registry.ReadInteger("DerPhoto"), 2);
+}
+
 TEST_F(RegistryTest, FileItCannotUnderstandIsNeverOpenedNorChanged)
 {
     const std::string cases[] = {
@@ -258,7 +288,10 @@ TEST_F(RegistryTest, FileItCannotUnderstandIsNeverOpenedNorChanged)
         Head + "\"PrTop\"=dword:0000000g\n",
         Head + "\"PrTop\"=dword:123456789\n",
         Head + "\"PrTop\"=dword:\n",
-        Head + "\"PrTop\"=hex:01,02\n",
+        Head + "\"PrTop\"=hex:1,02\n",
+        Head + "\"PrTop\"=hex:01,zz\n",
+        Head + "\"PrTop\"=hex(x):01\n",
+        Head + "\"PrTop\"=hex:01,\\\n",
         Head + "@=\"par d\xC3\xA9\x66\x61ut\"\n",
         Head + "\"S\"=\"ouvert\n",
         Head + "\"S\"=\"a\\tb\"\n",

@@ -10,6 +10,7 @@
 #include "app/ui/U_info.h"
 #include "app/ui/U_princ.h"
 #include "imaging/IJpeg.h"
+#include "imaging/U_resample.h"
 #include "platform/Files.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Image.h"
@@ -494,19 +495,19 @@ TEST_P(CopyPicture, TheClipboardHoldsTheViewsPicture)
         F_princ->HauteQualite->trigger();
     F_princ->Copier1->trigger();
 
-    QImage expected;
+    // The photo decoded at its own size, or resampled to the view's size.
+    TIJpeg photo;
+    photo.LoadFromFile(ToAnsi(QString::fromStdString(Source(".jpg"))));
+    TBitmap decoded;
+    decoded.SetSizeForWriting(photo.GetWidth(), photo.GetHeight());
+    decoded.Canvas().Draw(0, 0, photo);
+    QImage expected = decoded.Image();
     if (highQuality) {
-        // The resampled bitmap of the view's size.
-        expected = static_cast<TBitmap*>(Shown())->Image();
-        EXPECT_EQ(expected.size(), F_princ->I_Photo->size());
-    } else {
-        // The photo decoded at its own size.
-        TIJpeg photo;
-        photo.LoadFromFile(ToAnsi(QString::fromStdString(Source(".jpg"))));
-        TBitmap decoded;
-        decoded.SetSizeForWriting(photo.GetWidth(), photo.GetHeight());
-        decoded.Canvas().Draw(0, 0, photo);
-        expected = decoded.Image();
+        TBitmap resampled;
+        resampled.SetSizeForWriting(F_princ->I_Photo->width(), F_princ->I_Photo->height());
+        Resample(decoded, resampled);
+        expected = resampled.Image();
+        EXPECT_LT(expected.width(), decoded.GetWidth());
     }
     EXPECT_NE(expected.size(), QSize(0, 0));
     EXPECT_EQ(Rgb(QGuiApplication::clipboard()->image()), Rgb(expected));

@@ -4,9 +4,11 @@
 #include "FixtureAlbum.h"
 #include "StartUpFixture.h"
 
+#include "app/ResampledPicture.h"
 #include "app/ui/U_info.h"
 #include "app/ui/U_princ.h"
 #include "imaging/IJpeg.h"
+#include "imaging/U_resample.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Image.h"
 
@@ -14,12 +16,19 @@
 #include <QComboBox>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QPlainTextEdit>
+#include <QTest>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -78,7 +87,7 @@ TEST_P(DisplayLayout, ViewSizeAndPicture)
     ASSERT_NE(Shown(), nullptr);
     // In high quality the view holds the photo resampled to its own size.
     const bool resampled = c.highQuality && c.view != QSize(c.photoWidth, c.photoHeight);
-    EXPECT_EQ(dynamic_cast<TBitmap*>(Shown()) != nullptr, resampled);
+    EXPECT_EQ(dynamic_cast<TResampledPicture*>(Shown()) != nullptr, resampled);
     if (resampled) {
         EXPECT_EQ(QSize(Shown()->GetWidth(), Shown()->GetHeight()), c.view);
     }
@@ -124,7 +133,7 @@ TEST_F(Display, HighQualityRedrawsTheEnlargementAndOffReturnsToTheMode)
     F_princ->HauteQualite->trigger();
     EXPECT_EQ(F_princ->ZoomPercent(), 150);
     EXPECT_EQ(View(), QSize(1500, 1125));
-    ASSERT_NE(dynamic_cast<TBitmap*>(Shown()), nullptr);
+    ASSERT_NE(dynamic_cast<TResampledPicture*>(Shown()), nullptr);
     EXPECT_EQ(Shown()->GetWidth(), 1500);
     F_princ->ZoomPlus->trigger();  // 160 %, resampled again: 1000 x 1.6
     EXPECT_EQ(Shown()->GetWidth(), 1600);
@@ -281,11 +290,187 @@ TEST_F(Display, NewLayoutsOfTheSamePhotoDoNotDecodeTheFileAgain)
     F_princ->HauteQualite->trigger();
     Paint();
     EXPECT_EQ(Errors(), 0);
-    ASSERT_NE(dynamic_cast<TBitmap*>(Shown()), nullptr);
-    EXPECT_EQ(Shown()->GetWidth(), 611);
-    const TColor centre = static_cast<TBitmap*>(Shown())->Canvas().Pixel(300, 200);
+    ASSERT_NE(dynamic_cast<TResampledPicture*>(Shown()), nullptr);
+    TBitmap shown;
+    shown.Assign(Shown());
+    EXPECT_EQ(shown.GetWidth(), 611);
+    const TColor centre = shown.Canvas().Pixel(300, 200);
     EXPECT_NEAR(int(centre & 0xFF), 0x20, 8);
     EXPECT_NEAR(int((centre >> 8) & 0xFF), 0xA0, 8);
+}
+
+}  // namespace
+
+namespace {
+
+struct ZoomStartCase {
+    const char* Name;
+    int Mode;  // PrZoom
+    bool FullScreen;
+    bool HighQuality;
+};
+
+void PrintTo(const ZoomStartCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+class FirstZoomStep : public Display, public ::testing::WithParamInterface<ZoomStartCase> {};
+
+// The window system answers full screen and maximising after the step that
+// asked for them (here when pending events run): the zoom stays.
+TEST_P(FirstZoomStep, Shows110PercentThenAddsTen)
+{
+    const ZoomStartCase& c = GetParam();
+    FixtureAlbum(Album.Path()).AddPhoto("2004/05/001", 700, 500);
+    StartInWindow(727, 514, c.Mode);
+    if (c.HighQuality)
+        F_princ->HauteQualite->trigger();
+    if (c.FullScreen)
+        F_princ->PleinEcranClick();
+    QCoreApplication::processEvents();
+
+    for (const auto& [percent, view] : {std::pair{110, QSize(770, 550)}, std::pair{120, QSize(840, 600)}}) {
+        F_princ->ZoomPlus->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(F_princ->ZoomPercent(), percent);
+        EXPECT_EQ(View(), view) << percent;
+        ASSERT_NE(Shown(), nullptr);
+        EXPECT_EQ(QSize(Shown()->GetWidth(), Shown()->GetHeight()), c.HighQuality ? view : QSize(700, 500));
+    }
+    EXPECT_TRUE(F_princ->UnSurUn->isChecked());
+    EXPECT_TRUE(F_princ->PleinEcran->isChecked());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Display, FirstZoomStep,
+    ::testing::Values(ZoomStartCase{"Meilleur", 2, false, false}, ZoomStartCase{"Retaille", 3, false, false},
+                      ZoomStartCase{"OneToOne", 1, false, false}, ZoomStartCase{"MeilleurFullScreen", 2, true, false},
+                      ZoomStartCase{"OneToOneFullScreen", 1, true, false},
+                      ZoomStartCase{"MeilleurHighQuality", 2, false, true}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+long PeakResidentBytes()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss * 1024L;
+}
+
+// 500 % of a 4000 x 3000 photo is a 20 000 x 15 000 view: 900 MB as one
+// bitmap. Only what is seen of it is resampled.
+TEST_F(Display, HighQualityZoomNeverHoldsTheWholeView)
+{
+    FixtureAlbum(Album.Path()).AddPhoto("2004/05/001", 4000, 3000);
+    StartInWindow(1024, 768, 1);
+    for (int step = 0; step < 40; ++step)
+        F_princ->ZoomPlus->trigger();
+    QCoreApplication::processEvents();
+    Paint();  // decodes the photo
+    ASSERT_EQ(View(), QSize(20000, 15000));
+    const long before = PeakResidentBytes();
+    F_princ->HauteQualite->trigger();
+    Paint();
+    EXPECT_EQ(Errors(), 0);
+    EXPECT_EQ(F_princ->ZoomPercent(), 500);
+    EXPECT_EQ(View(), QSize(20000, 15000));
+    EXPECT_LT(PeakResidentBytes() - before, 20000L * 15000 * 3 / 8);
+}
+
+// Stepping in high quality: the photo shown before is let go before the
+// next one is decoded, so that no more than one photo is held at a time.
+TEST_F(Display, HighQualityStepsHoldOnePhotoAtATime)
+{
+    FixtureAlbum album(Album.Path());
+    for (const char* photo : {"2004/05/001", "2004/05/002", "2004/05/003"})
+        album.AddPhoto(photo, 3000, 2000);
+    StartInWindow(1024, 768, 3);
+    F_princ->HauteQualite->trigger();
+    Paint();
+    const long onePhoto = PeakResidentBytes();
+    for (int step = 0; step < 2; ++step) {
+        F_princ->Suivante1->trigger();
+        Paint();
+    }
+    EXPECT_EQ(Errors(), 0);
+    EXPECT_LT(PeakResidentBytes() - onePhoto, 3000L * 2000 * 3 / 2);
+}
+
+// What is drawn of a resampled view, wherever it is exposed, is exactly
+// that part of the whole resampled bitmap.
+TEST_F(Display, HighQualityZoomDrawsTheResampledPixels)
+{
+    WriteFile(Album / "2004/05/001.jpg", Libjpeg(200, 150, JCS_RGB, {250, 30, 10}, {10, 40, 240}));
+    StartInWindow(727, 514, 1);
+    F_princ->HauteQualite->trigger();
+    for (int step = 0; step < 5; ++step)
+        F_princ->ZoomPlus->trigger();
+    ASSERT_EQ(View(), QSize(300, 225));
+    TBitmap photo, whole;
+    photo.Assign(F_princ->JpegCourant.get());
+    whole.SetSize(300, 225);
+    Resample(photo, whole);
+
+    const QRect exposed(37, 41, 120, 150);
+    const QImage drawn = F_princ->I_Photo->grab(exposed).toImage().convertToFormat(QImage::Format_RGB888);
+    ASSERT_EQ(drawn.size(), exposed.size());
+    int differences = 0;
+    for (int y = 0; y < exposed.height(); ++y)
+        for (int x = 0; x < exposed.width(); ++x) {
+            const QRgb got = drawn.pixel(x, y);
+            const TColor want = whole.Canvas().Pixel(exposed.x() + x, exposed.y() + y);
+            differences += got != qRgb(int(want & 0xFF), int((want >> 8) & 0xFF), int((want >> 16) & 0xFF));
+        }
+    EXPECT_EQ(differences, 0);
+}
+
+// A Unix socket where a photo should be: it exists, and opening it fails.
+void MakeSocket(const std::string& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
+    ::close(fd);
+}
+
+TEST_F(Display, PhotoThatCannotBeOpenedShowsOneMessage)
+{
+    FixtureAlbum album(Album.Path());
+    album.AddPhoto("2004/05/001", 64, 48);
+    album.AddPhoto("2004/05/003", 64, 48);
+    MakeSocket(Album / "2004/05/002.jpg");
+    StartInWindow(727, 514, 3);
+    Paint();
+    F_princ->Suivante1->trigger();
+    Paint();
+    Paint();
+    ASSERT_EQ(Dialogs.Log.size(), 1u);
+    EXPECT_EQ(Dialogs.Log[0].Text, "Plus de photos");
+    EXPECT_EQ(Shown(), nullptr);
+    F_princ->Suivante1->trigger();
+    Paint();
+    EXPECT_EQ(Dialogs.Log.size(), 1u);
+    ASSERT_NE(Shown(), nullptr);
+}
+
+// After Alt the menu bar keeps the focus; the keys still act.
+TEST_F(Display, KeysActWhicheverControlHasTheFocus)
+{
+    FixtureAlbum album(Album.Path());
+    album.AddPhoto("2004/05/001");
+    album.AddPhoto("2004/05/002");
+    StartInWindow(727, 514, 3);
+    F_princ->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(F_princ));
+    F_princ->MainMenu1->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), F_princ->MainMenu1);
+    QTest::keyClick(F_princ->MainMenu1, Qt::Key_Right);
+    EXPECT_EQ(F_info->Comb_photo->currentText(), "002");
+    QTest::keyClick(F_princ->MainMenu1, Qt::Key_Escape);
+    EXPECT_FALSE(F_princ->isVisible());
 }
 
 }  // namespace

@@ -3,17 +3,28 @@
 // save question, and the restore of the last photo by position.
 
 #include "FixtureAlbum.h"
+#include "RealBoxes.h"
 #include "StartUpFixture.h"
 #include "tools/ExifWriter.h"
 
 #include "app/ui/U_info.h"
 #include "app/ui/U_princ.h"
+#include "platform/Application.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/QtDialogs.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QAbstractItemView>
+#include <QTest>
+#include <QWindow>
+#include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -100,6 +111,29 @@ TEST_F(Navigator, AtEitherEndYesWrapsNoStaysAbortEnds)
     F_info->B_precClick();
     EXPECT_TRUE(Settings().ValueExists(" Lisez-moi"));  // closing wrote the settings
     EXPECT_EQ(Settings().ReadInteger("DerAnnee"), 0);
+}
+
+// The question through the real boxes: Escape and the close box mean No.
+TEST_F(Navigator, ClosingTheRealEndOfAlbumBoxKeepsEverything)
+{
+    MakeAlbum();
+    ASSERT_TRUE(Start());
+    TQtDialogs real;
+    SetDialogs(&real);
+    for (const Closing how : {Closing::Escape, Closing::CloseBox}) {
+        QString asked;
+        CloseTheBox(
+            how,
+            [] {
+                F_info->B_suivClick();
+                return mrNone;
+            },
+            [&asked](QMessageBox& box) { asked = box.text(); });
+        EXPECT_EQ(asked, EndQuestion);
+        EXPECT_TRUE(F_princ->isVisible());
+        EXPECT_EQ(Shown(), "2004/02/003");
+    }
+    SetDialogs(&Dialogs);
 }
 
 TEST_F(Navigator, EmptyAlbumShowsNothingAndAsksAtOnce)
@@ -279,6 +313,261 @@ TEST_F(Navigator, PhotoWithoutExifEmptiesTheStatusBar)
     F_info->B_suivClick();
     EXPECT_EQ(F_info->StatusPanel0->text(), "");
     EXPECT_EQ(F_info->StatusPanel1->text(), "");
+}
+
+}  // namespace
+
+namespace {
+
+bool IsFifo(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+class FailedStep : public Navigator {
+protected:
+    static QSize ViewPicture()
+    {
+        const TGraphic* shown = F_princ->I_Photo->Picture().Graphic();
+        return shown ? QSize(shown->GetWidth(), shown->GetHeight()) : QSize();
+    }
+
+    // What a user does next: the layouts of a new size, a new mode and
+    // high quality, then the next photo, answering Yes to saving.
+    void RelayOutAndGoOn()
+    {
+        F_princ->resize(F_princ->width() - 10, F_princ->height());
+        F_princ->Meilleur->trigger();
+        F_princ->HauteQualite->trigger();
+        F_princ->HauteQualite->trigger();
+        Dialogs.Answers = {mrYes};
+        F_princ->Suivante1->trigger();
+    }
+
+    bool AskedToSave() const
+    {
+        return std::any_of(Dialogs.Log.begin(), Dialogs.Log.end(),
+                           [](const ScriptedDialogs::Asked& a) { return a.Text == SaveQuestion; });
+    }
+};
+
+struct FailedStepCase {
+    const char* Name;
+    std::string Photo;  // the bytes of 002.jpg; empty: a real photo
+    bool CommentIsAFifo;
+    bool HighQuality;
+    QSize ShownAfter;  // the photo of 002, or nothing
+};
+
+void PrintTo(const FailedStepCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+class FailedPhotoStep : public FailedStep, public ::testing::WithParamInterface<FailedStepCase> {};
+
+// Stepping onto 2004/05/002, whose comment or photo cannot be read: the
+// error is shown, the editor is left empty and clean, so that nothing is
+// ever saved over the comment on disk, and no layout brings back the photo
+// shown before under the new name.
+TEST_P(FailedPhotoStep, LeavesNothingToSaveAndNoPhotoOfAnotherName)
+{
+    const FailedStepCase& c = GetParam();
+    FixtureAlbum album(Album.Path());
+    // Larger than the window: high quality resamples it, and a photo whose
+    // header cannot be read keeps this size.
+    album.AddPhoto("2004/05/001", 2000, 1500);
+    album.AddComment("2004/05/001", "un");
+    album.AddPhoto("2004/05/003", 64, 48);
+    if (c.Photo.empty())
+        album.AddPhoto("2004/05/002", 80, 60);
+    else
+        WriteFile(Album / "2004/05/002.jpg", c.Photo);
+    if (c.CommentIsAFifo)
+        ::mkfifo((Album / "2004/05/002.txt").c_str(), 0644);
+    else
+        album.AddComment("2004/05/002", "deux");
+    StartAtFirstPhoto();
+    if (c.HighQuality)
+        F_princ->HauteQualite->trigger();
+    Type("!");  // an edit of 001 that picking another photo drops
+
+    F_info->Comb_photo->setCurrentIndex(1);
+    Guard([] { F_info->Comb_photoChange(); });
+    ASSERT_EQ(Dialogs.Log.size(), 1u);
+    EXPECT_EQ(Dialogs.Log[0].Kind, "error");
+    EXPECT_EQ(F_info->M_info->toPlainText(), "");
+    EXPECT_FALSE(F_info->Enregistrer->isEnabled());
+    EXPECT_FALSE(F_princ->Enregistrer1->isEnabled());
+    EXPECT_EQ(ViewPicture(), c.ShownAfter);
+
+    RelayOutAndGoOn();
+    EXPECT_FALSE(AskedToSave());
+    if (!c.ShownAfter.isValid()) {
+        EXPECT_EQ(Shown(), "2004/05/003");
+    }
+    EXPECT_EQ(ReadFile(Album / "2004/05/001.txt"), "un");
+    if (c.CommentIsAFifo)
+        EXPECT_TRUE(IsFifo(Album / "2004/05/002.txt"));
+    else
+        EXPECT_EQ(ReadFile(Album / "2004/05/002.txt"), "deux");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Navigator, FailedPhotoStep,
+    ::testing::Values(FailedStepCase{"CommentThatIsAFifo", "", true, false, QSize(80, 60)},
+                      FailedStepCase{"PhotoOfOneByte", "x", false, false, QSize()},
+                      FailedStepCase{"PhotoThatIsTextInHighQuality", "ceci n'est pas une photo", false, true, QSize()}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+class UnreadableComment : public FailedStep, public ::testing::WithParamInterface<bool> {};
+
+// The same for a comment that cannot be read at start-up: a FIFO, or a
+// file that only its owner may write (mode 200).
+TEST_P(UnreadableComment, AtStartUpIsNeverOverwritten)
+{
+    const bool fifo = GetParam();
+    if (!fifo && ::geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    FixtureAlbum album(Album.Path());
+    album.AddPhoto("2004/05/001");
+    album.AddPhoto("2004/05/002");
+    const std::string comment = Album / "2004/05/001.txt";
+    if (fifo) {
+        ::mkfifo(comment.c_str(), 0644);
+    } else {
+        album.AddComment("2004/05/001", "secret");
+        ::chmod(comment.c_str(), 0200);
+    }
+    StartAtFirstPhoto();
+    EXPECT_FALSE(F_info->Enregistrer->isEnabled());
+    Dialogs.Answers = {mrYes};
+    F_princ->Suivante1->trigger();
+    EXPECT_FALSE(AskedToSave());
+    EXPECT_EQ(Shown(), "2004/05/002");
+    if (fifo) {
+        EXPECT_TRUE(IsFifo(comment));
+    } else {
+        ::chmod(comment.c_str(), 0600);
+        EXPECT_EQ(ReadFile(comment), "secret");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Navigator, UnreadableComment, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Fifo" : "WriteOnlyFile"; });
+
+TEST_F(FailedStep, EmptyMonthKeepsTheViewEmptyThroughLayouts)
+{
+    MakeAlbum();
+    StartAtFirstPhoto();
+    F_info->B_suivClick();
+    F_info->B_suivClick();
+    ASSERT_EQ(Shown(), "2003/08/");
+    F_princ->resize(F_princ->width() - 10, F_princ->height());
+    F_princ->Meilleur->trigger();
+    F_princ->HauteQualite->trigger();
+    EXPECT_EQ(ViewPicture(), QSize());
+}
+
+// A failure while stepping back into a month leaves the lists free to
+// cascade: picking a year then shows its first photo.
+TEST_F(Navigator, FailureSteppingBackLeavesTheListsUnblocked)
+{
+    FixtureAlbum album(Album.Path());
+    for (const char* photo : {"2003/07/001", "2003/07/002", "2004/01/001", "2004/02/001"})
+        album.AddPhoto(photo);
+    ::mkfifo((Album / "2003/07/002.txt").c_str(), 0644);
+    TRegistry& s = Settings();
+    s.WriteInteger("DerAnnee", 1);
+    s.WriteInteger("DerMois", 0);
+    s.WriteInteger("DerPhoto", 0);
+    ASSERT_TRUE(Start());
+    F_info->B_prec->click();
+    EXPECT_EQ(Shown(), "2003/07/002");
+    EXPECT_FALSE(F_info->CascadeBloquee);
+
+    F_info->Comb_annee->setCurrentIndex(1);
+    emit F_info->Comb_annee->activated(1);
+    EXPECT_EQ(Shown(), "2004/01/001");
+}
+
+// No-break spaces, frequent in French before ":" and inside « », are kept.
+TEST_F(Navigator, CommentsRoundTripByteForByte)
+{
+    const std::string text = "\xAB\xA0Plage\xA0\xBB\xA0: 3\xA0\x80\r\n\tet la mer";
+    FixtureAlbum album(Album.Path());
+    album.AddPhoto("2004/05/001");
+    album.AddComment("2004/05/001", text);
+    ASSERT_TRUE(Start());
+    F_info->EnregistrerClick();
+    EXPECT_EQ(ReadFile(Album / "2004/05/001.txt"), text);
+}
+
+TEST_F(Navigator, ExifTextIsShownAsItIsNeverAsMarkup)
+{
+    WriteFile(Album / "2004/05/001.jpg", PhotoWithExif("Canon", "<table width=900><tr><td>Z1", "<b>Max</b>"));
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(F_info->StatusPanel1->text(), "Canon <table width=900><tr><td>Z1 <b>Max</b>");
+    for (const QLabel* panel : {F_info->StatusPanel0, F_info->StatusPanel1})
+        EXPECT_EQ(panel->textFormat(), Qt::PlainText);
+    EXPECT_LT(F_info->StatusPanel1->sizeHint().width(), 900);
+}
+
+}  // namespace
+
+namespace {
+
+// The year list under real mouse events: a double-click refills it and
+// shows the first photo of the album; opening it and quickly picking a
+// year is a pick of that year.
+class YearList : public Navigator {
+protected:
+    void SetUp() override
+    {
+        Navigator::SetUp();
+        MakeAlbum();
+        ASSERT_TRUE(Start());
+        ASSERT_EQ(Shown(), "2004/02/003");
+        // A year that only a refill can find.
+        FixtureAlbum(Album.Path()).AddPhoto("2001/01/001");
+    }
+
+    static QWidget* DropDown() { return F_info->Comb_annee->view()->viewport(); }
+    // The middle of the closed list, in the navigator.
+    static QPoint Combo() { return F_info->Comb_annee->mapTo(F_info, F_info->Comb_annee->rect().center()); }
+};
+
+TEST_F(YearList, DoubleClickRefillsTheYears)
+{
+    QTest::mouseDClick(F_info->Comb_annee, Qt::LeftButton);
+    EXPECT_EQ(F_info->Comb_annee->count(), 3);
+    EXPECT_EQ(Shown(), "2001/01/001");
+}
+
+// Events go through the windows, as the window system delivers them: the
+// first click opens the list, whose drop-down then gets the second.
+TEST_F(YearList, SecondClickOfADoubleClickInTheOpenedListRefillsTheYears)
+{
+    QTest::mouseClick(F_info->windowHandle(), Qt::LeftButton, {}, Combo());
+    ASSERT_TRUE(DropDown()->isVisible());
+    QWindow* list = DropDown()->window()->windowHandle();
+    QTest::mouseClick(list, Qt::LeftButton, {}, list->mapFromGlobal(F_info->mapToGlobal(Combo())));
+    EXPECT_EQ(F_info->Comb_annee->count(), 3);
+    EXPECT_EQ(Shown(), "2001/01/001");
+}
+
+TEST_F(YearList, QuickOpenAndPickIsAPick)
+{
+    QTest::mouseClick(F_info->windowHandle(), Qt::LeftButton, {}, Combo());
+    ASSERT_TRUE(DropDown()->isVisible());
+    QWindow* list = DropDown()->window()->windowHandle();
+    const int firstRow = F_info->Comb_annee->view()->visualRect(F_info->Comb_annee->model()->index(0, 0)).center().y();
+    const QPoint first = DropDown()->mapTo(DropDown()->window(), QPoint(DropDown()->width() / 2, firstRow));
+    QTest::mouseMove(list, first);
+    QTest::mouseClick(list, Qt::LeftButton, {}, first);
+    EXPECT_EQ(F_info->Comb_annee->count(), 2);
+    EXPECT_EQ(Shown(), "2003/07/001");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // what they take from the settings and what they write back.
 
 #include "FileSizeLimit.h"
+#include "FixtureAlbum.h"
 #include "StartUpFixture.h"
 
 #include "app/ui/U_info.h"
@@ -13,6 +14,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
+#include <QTest>
+#include <QTimer>
 #include <sys/stat.h>
 
 namespace {
@@ -263,4 +266,46 @@ TEST_F(StartUp, DamagedNavigatorValuesFallBackToTheirDefaults)
     EXPECT_EQ(FormTop(F_info) + FormHeight(F_info), area.Bottom);
     EXPECT_TRUE(F_info->isVisible());
     EXPECT_TRUE(Dialogs.Log.empty());
+}
+
+// Pending messages run during start-up, before the navigator exists: keys
+// and the album commands then do nothing.
+TEST_F(StartUp, InputBeforeTheNavigatorExistsDoesNothing)
+{
+    FixtureAlbum(Album.Path()).AddPhoto("2004/05/001");
+    bool sent = false;
+    QTimer::singleShot(0, [&sent] {
+        sent = F_princ && !F_info;
+        for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Backspace, Qt::Key_Space, Qt::Key_Return, Qt::Key_Escape}) {
+            QTest::keyClick(F_princ, key);
+            F_princ->OnKeyDown(key, false);
+        }
+        F_princ->Suivante1Click();
+        F_princ->Precedente1Click();
+        F_princ->Enregistrer1Click();
+    });
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(sent);
+    EXPECT_TRUE(F_princ->isVisible());
+    EXPECT_FALSE(F_princ->PleinEcran->isChecked());
+    EXPECT_EQ(F_info->Comb_photo->currentText(), "001");
+    EXPECT_TRUE(Dialogs.Log.empty());
+}
+
+// A value of another registry type reads as the wrong type: for the last
+// photo's position that is the default, and the file stays usable.
+TEST_F(StartUp, BinaryLastPhotoPositionFallsBackToTheLastPhoto)
+{
+    FixtureAlbum album(Album.Path());
+    album.AddPhoto("2004/05/001");
+    album.AddPhoto("2004/05/002");
+    TRegistry& s = Settings();
+    s.WriteInteger("DerAnnee", 0);
+    s.WriteInteger("DerMois", 0);
+    WriteFile(SettingsFile(), ReadFile(SettingsFile()) + "\"DerPhoto\"=hex:01,00,00,00\n");
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(Dialogs.Log.empty());
+    EXPECT_EQ(F_info->Comb_photo->currentText(), "002");
+    Close();
+    EXPECT_EQ(Settings().ReadInteger("DerPhoto"), 1);
 }
