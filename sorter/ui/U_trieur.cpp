@@ -619,6 +619,6 @@ void TF_trieur::Enregistrer1Click()
         Beep();
         return;
     }
-    WriteComment(Trieur->Courante.CheminInfo(), EditorToComment(M_info->toPlainText()));
+    WriteComment(Trieur->Courante.CheminInfo(), EditorToComment(EditorText(*M_info)));
     Enregistrer1->setEnabled(false);
 }

@@ -383,13 +383,14 @@ TEST_F(Sorter, TheCommentIsSavedBesideThePhotoWhereItLies)
     Open(0, 1, 1);  // 002, without comment
     EXPECT_EQ(F_trieur->M_info->toPlainText(), "Pas d'info disponible");
     EXPECT_FALSE(F_trieur->Enregistrer1->isEnabled());
-    F_trieur->M_info->insertPlainText(QString::fromUtf8("Été\n"));
+    // With a no-break space, which must reach the file as it is.
+    F_trieur->M_info->insertPlainText(QString::fromUtf8("Été\u00A0:\n"));
     EXPECT_TRUE(F_trieur->Enregistrer1->isEnabled());
     EXPECT_TRUE(F_trieur->Annuler1->isEnabled());
     F_trieur->Enregistrer1->trigger();
     EXPECT_FALSE(F_trieur->Enregistrer1->isEnabled());
     EXPECT_TRUE(F_trieur->Annuler1->isEnabled());
-    EXPECT_EQ(ReadFile(Disk("2004/03/002.txt")), "\xC9t\xE9\r\nPas d'info disponible");
+    EXPECT_EQ(ReadFile(Disk("2004/03/002.txt")), "\xC9t\xE9\xA0:\r\nPas d'info disponible");
 
     F_trieur->ImageClick(2);  // another photo: the editor is clean again
     EXPECT_EQ(F_trieur->M_info->toPlainText(), "Photo 3");
