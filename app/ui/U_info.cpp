@@ -10,15 +10,13 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ListDoubleClick.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QAbstractItemView>
 #include <QGuiApplication>
-#include <QStyleHints>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -202,8 +200,7 @@ void TF_info::ConnectHandlers()
     Connect(Comb_annee, &QComboBox::activated, this, [this] { Comb_anneeChange(); });
     Connect(Comb_mois, &QComboBox::activated, this, [this] { Comb_moisChange(); });
     Connect(Comb_photo, &QComboBox::activated, this, [this] { Comb_photoChange(); });
-    Comb_annee->installEventFilter(this);
-    Comb_annee->view()->viewport()->installEventFilter(this);
+    OnListDoubleClick(Comb_annee, [this] { Comb_anneeDblClick(); });
     Connect(B_prec, &QPushButton::clicked, this, [this] { B_precClick(); });
     Connect(B_suiv, &QPushButton::clicked, this, [this] { B_suivClick(); });
     Connect(M_info, &QPlainTextEdit::textChanged, this, [this] { M_infoChange(); });
@@ -220,32 +217,6 @@ void TF_info::ConnectHandlers()
     Connect(Suivante, &QAction::triggered, this, [this] { B_suivClick(); });
     Connect(Precedente, &QAction::triggered, this, [this] { B_precClick(); });
     Connect(Enregistrer, &QAction::triggered, this, [this] { EnregistrerClick(); });
-}
-
-// The first click of a double-click opens the year list, so the second
-// lands in its drop-down: a press there soon after, at the same place, is
-// the double-click too. A press elsewhere in it is a pick.
-bool TF_info::eventFilter(QObject* watched, QEvent* event)
-{
-    const bool onList = watched == Comb_annee;
-    const bool onDropDown = watched == Comb_annee->view()->viewport();
-    const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
-    const QPoint at = press ? static_cast<QMouseEvent*>(event)->globalPosition().toPoint() : QPoint();
-    if (onList && event->type() == QEvent::MouseButtonPress) {
-        YearPress_.start();
-        YearPressAt_ = at;
-    }
-    const bool doubleClick =
-        (onList && event->type() == QEvent::MouseButtonDblClick) ||
-        (onDropDown && press && YearPress_.isValid() &&
-         YearPress_.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval() &&
-         (at - YearPressAt_).manhattanLength() <= QGuiApplication::styleHints()->startDragDistance());
-    if (!doubleClick)
-        return QWidget::eventFilter(watched, event);
-    YearPress_.invalidate();
-    Comb_annee->hidePopup();
-    Guard([this] { Comb_anneeDblClick(); });
-    return true;
 }
 
 void TF_info::Loaded()

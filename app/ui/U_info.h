@@ -4,8 +4,6 @@
 // status bar with the photo's date and camera. It floats above the main
 // window, partly see-through; closing it only hides it.
 
-#include <QElapsedTimer>
-#include <QPoint>
 #include <QWidget>
 
 class QAction;
@@ -63,7 +61,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateControls();
@@ -83,8 +80,6 @@ private:
     void ShowLastPhotoOfMonth(int month);
 
     TF_princ* Owner_;
-    QElapsedTimer YearPress_;
-    QPoint YearPressAt_;  // on the screen
 };
 
 extern TF_info* F_info;

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QStyleHints>
 
 namespace {
@@ -23,14 +24,19 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        const QEvent::Type type = event->type();
         const bool onList = watched == List_;
-        if (onList && type == QEvent::MouseButtonPress)
+        const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+        const QPoint at = press ? static_cast<QMouseEvent*>(event)->globalPosition().toPoint() : QPoint();
+        if (onList && event->type() == QEvent::MouseButtonPress) {
             Press_.start();
-        const bool soonAfter =
-            Press_.isValid() && Press_.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval();
-        const bool inDropDown = !onList && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick);
-        if (!(onList && type == QEvent::MouseButtonDblClick) && !(inDropDown && soonAfter))
+            PressAt_ = at;
+        }
+        const QStyleHints* hints = QGuiApplication::styleHints();
+        const bool doubleClick =
+            (onList && event->type() == QEvent::MouseButtonDblClick) ||
+            (!onList && press && Press_.isValid() && Press_.elapsed() < hints->mouseDoubleClickInterval() &&
+             (at - PressAt_).manhattanLength() <= hints->startDragDistance());
+        if (!doubleClick)
             return false;
         Press_.invalidate();
         List_->hidePopup();
@@ -42,6 +48,7 @@ private:
     QComboBox* List_;
     std::function<void()> Handler_;
     QElapsedTimer Press_;
+    QPoint PressAt_;  // on the screen
 };
 
 }  // namespace
