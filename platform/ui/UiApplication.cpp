@@ -3,6 +3,7 @@
 #include "platform/Application.h"
 
 #include <QFont>
+#include <QLibraryInfo>
 #include <malloc.h>
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
@@ -17,6 +18,10 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
                                 QStringLiteral("DejaVu Sans")});
+    // Qt's own dialogs (files, printing) speak French like every other
+    // window; without the translations installed they stay in English.
+    if (QtFrench_.load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&QtFrench_);
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)

@@ -205,7 +205,7 @@ if [ -n "$print_skip" ]; then
     echo "SKIP: printing: $print_skip"
 else
     key "$main" alt+f i
-    key '^Print$' Return
+    key '^Imprimer$' Return
     pdf=""
     for _ in $(seq 600); do
         pdf=$(ls "$cups"/pdf/*.pdf 2>/dev/null | head -n 1 || true)
