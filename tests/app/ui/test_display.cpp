@@ -350,6 +350,14 @@ INSTANTIATE_TEST_SUITE_P(
                       ZoomStartCase{"MeilleurHighQuality", 2, false, true}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// AddressSanitizer keeps freed memory aside for a while, so peaks say
+// nothing about what the program holds there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool PeaksMeanSomething = false;
+#else
+constexpr bool PeaksMeanSomething = true;
+#endif
+
 long PeakResidentBytes()
 {
     rusage usage{};
@@ -361,6 +369,8 @@ long PeakResidentBytes()
 // bitmap. Only what is seen of it is resampled.
 TEST_F(Display, HighQualityZoomNeverHoldsTheWholeView)
 {
+    if (!PeaksMeanSomething)
+        GTEST_SKIP() << "memory peaks are not measured under AddressSanitizer";
     FixtureAlbum(Album.Path()).AddPhoto("2004/05/001", 4000, 3000);
     StartInWindow(1024, 768, 1);
     for (int step = 0; step < 40; ++step)
@@ -381,6 +391,8 @@ TEST_F(Display, HighQualityZoomNeverHoldsTheWholeView)
 // next one is decoded, so that no more than one photo is held at a time.
 TEST_F(Display, HighQualityStepsHoldOnePhotoAtATime)
 {
+    if (!PeaksMeanSomething)
+        GTEST_SKIP() << "memory peaks are not measured under AddressSanitizer";
     FixtureAlbum album(Album.Path());
     for (const char* photo : {"2004/05/001", "2004/05/002", "2004/05/003"})
         album.AddPhoto(photo, 3000, 2000);
