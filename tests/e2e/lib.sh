@@ -300,11 +300,15 @@ e2e_ready() {
 
 # Waits for the last started program to end, and requires a clean end:
 # exit status 0 and no signal. A program still running after E2E_TIMEOUT
-# seconds is killed and fails the check.
+# seconds fails the check and is killed, its threads' stacks kept where gdb
+# is installed.
 e2e_wait_exit() {
     local what=$1 status=0
     if ! e2e_poll e2e_ended; then
         e2e_fail "$what: still running after ${E2E_TIMEOUT} s"
+        if command -v gdb >/dev/null; then
+            gdb -p "$E2E_PID" -batch -ex 'thread apply all bt' >"$E2E_WORK/stacks.log" 2>&1 || true
+        fi
         kill "$E2E_PID" 2>/dev/null || true
         wait "$E2E_PID" 2>/dev/null || true
         return 1
