@@ -3,7 +3,7 @@
 // save question, and the restore of the last photo by position.
 
 #include "FixtureAlbum.h"
-#include "RealBoxes.h"
+#include "ModalSteps.h"
 #include "StartUpFixture.h"
 #include "tools/ExifWriter.h"
 
