@@ -47,9 +47,7 @@ protected:
     // Starts on the first photo of the album.
     void StartAtFirstPhoto()
     {
-        TRegistry& s = Settings();
-        for (const char* name : {"DerAnnee", "DerMois", "DerPhoto"})
-            s.WriteInteger(name, 0);
+        SetLastPhoto(0, 0, 0);
         ASSERT_TRUE(Start());
     }
 
@@ -227,10 +225,7 @@ TEST_F(Navigator, RestoreByPositionFallsBackToTheLastEntry)
         {-1, 0, 0, "//"},                      // negative: nothing selected
     };
     for (const Case& c : cases) {
-        TRegistry& s = Settings();
-        s.WriteInteger("DerAnnee", c.year);
-        s.WriteInteger("DerMois", c.month);
-        s.WriteInteger("DerPhoto", c.photo);
+        SetLastPhoto(c.year, c.month, c.photo);
         ASSERT_TRUE(Start());
         EXPECT_EQ(Shown(), c.shown) << c.year << " " << c.month << " " << c.photo;
         EXPECT_FALSE(F_info->CascadeBloquee);
@@ -478,10 +473,7 @@ TEST_F(Navigator, FailureSteppingBackLeavesTheListsUnblocked)
     for (const char* photo : {"2003/07/001", "2003/07/002", "2004/01/001", "2004/02/001"})
         album.AddPhoto(photo);
     ::mkfifo((Album / "2003/07/002.txt").c_str(), 0644);
-    TRegistry& s = Settings();
-    s.WriteInteger("DerAnnee", 1);
-    s.WriteInteger("DerMois", 0);
-    s.WriteInteger("DerPhoto", 0);
+    SetLastPhoto(1, 0, 0);
     ASSERT_TRUE(Start());
     F_info->B_prec->click();
     EXPECT_EQ(Shown(), "2003/07/002");
