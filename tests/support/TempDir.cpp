@@ -21,6 +21,13 @@ TempDir::~TempDir()
     std::filesystem::remove_all(Path_, ignored);
 }
 
+std::string TempDir::File(const std::string& relative, const std::string& bytes) const
+{
+    const std::string path = *this / relative;
+    WriteFile(path, bytes);
+    return path;
+}
+
 void WriteFile(const std::string& path, const std::string& bytes)
 {
     // Paths are bytes: names that are not UTF-8 stay as they are.

@@ -13,6 +13,8 @@ public:
     // The folder, and a path inside it, as UTF-8 text.
     const std::string& Path() const { return Path_; }
     std::string operator/(const std::string& relative) const { return Path_ + "/" + relative; }
+    // Writes a file of these bytes in the folder; its path.
+    std::string File(const std::string& relative, const std::string& bytes) const;
 
 private:
     QTemporaryDir Dir_;

@@ -528,6 +528,14 @@ protected:
     static QWidget* DropDown() { return F_info->Comb_annee->view()->viewport(); }
     // The middle of the closed list, in the navigator.
     static QPoint Combo() { return F_info->Comb_annee->mapTo(F_info, F_info->Comb_annee->rect().center()); }
+
+    // A click on the closed list, through the navigator's window: the window
+    // of the drop-down it opens, or null when none opened.
+    static QWindow* OpenList()
+    {
+        QTest::mouseClick(F_info->windowHandle(), Qt::LeftButton, {}, Combo());
+        return DropDown()->isVisible() ? DropDown()->window()->windowHandle() : nullptr;
+    }
 };
 
 TEST_F(YearList, DoubleClickRefillsTheYears)
@@ -541,9 +549,8 @@ TEST_F(YearList, DoubleClickRefillsTheYears)
 // first click opens the list, whose drop-down then gets the second.
 TEST_F(YearList, SecondClickOfADoubleClickInTheOpenedListRefillsTheYears)
 {
-    QTest::mouseClick(F_info->windowHandle(), Qt::LeftButton, {}, Combo());
-    ASSERT_TRUE(DropDown()->isVisible());
-    QWindow* list = DropDown()->window()->windowHandle();
+    QWindow* list = OpenList();
+    ASSERT_NE(list, nullptr);
     QTest::mouseClick(list, Qt::LeftButton, {}, list->mapFromGlobal(F_info->mapToGlobal(Combo())));
     EXPECT_EQ(F_info->Comb_annee->count(), 3);
     EXPECT_EQ(Shown(), "2001/01/001");
@@ -551,9 +558,8 @@ TEST_F(YearList, SecondClickOfADoubleClickInTheOpenedListRefillsTheYears)
 
 TEST_F(YearList, QuickOpenAndPickIsAPick)
 {
-    QTest::mouseClick(F_info->windowHandle(), Qt::LeftButton, {}, Combo());
-    ASSERT_TRUE(DropDown()->isVisible());
-    QWindow* list = DropDown()->window()->windowHandle();
+    QWindow* list = OpenList();
+    ASSERT_NE(list, nullptr);
     const int firstRow = F_info->Comb_annee->view()->visualRect(F_info->Comb_annee->model()->index(0, 0)).center().y();
     const QPoint first = DropDown()->mapTo(DropDown()->window(), QPoint(DropDown()->width() / 2, firstRow));
     QTest::mouseMove(list, first);
