@@ -15,7 +15,6 @@ make_album=$2
 e2e_begin commands
 album="$E2E_WORK/album"
 "$make_album" "$album"
-export XDG_CONFIG_HOME="$E2E_WORK/config"
 # The program's temporary folder, watched for leftovers.
 program_tmp="$E2E_WORK/tmp"
 mkdir -p "$program_tmp"

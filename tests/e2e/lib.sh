@@ -1,6 +1,7 @@
 # Helpers of the end-to-end tests, sourced by each test script (bash):
 # a virtual display of the test's own, programs started and stopped by
-# their pid, checks that wait for a screen pixel with a timeout, and a
+# their pid, keys and clicks for a window by its title, checks that wait
+# with a timeout (for a screen pixel, a window, any condition), and a
 # failure folder that keeps the screenshots and logs of a failed run.
 #
 #   . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -10,6 +11,11 @@
 #   e2e_key '^Velorin - Pellimar$' Escape
 #   e2e_wait_exit "Escape closes the program"
 #   e2e_end                         # exits 1 when any check failed
+#
+# Keys and clicks reach the program in the order sent, each handled after
+# the one before; a script waits only where a window must come up first or
+# where an effect comes later (a button's shortcut clicks it a moment
+# after the key).
 #
 # A check that fails records a screenshot and returns 1, which ends a
 # script run under `set -e`. E2E_FAILURES names the failure folder (the
@@ -72,19 +78,20 @@ e2e_screenshot() {
     import -window root "$file" 2>/dev/null || e2e_say "(no screenshot: $file)"
 }
 
-# Skips the test without its tools (Xvfb, xdotool, ImageMagick and those
-# named after NAME), makes the work folder (E2E_WORK) and starts a display
-# of 1024 x 768 with no window manager.
+# Skips the test without its tools (Xvfb, xdotool, the X utilities,
+# ImageMagick), makes the work folder (E2E_WORK), points the settings
+# there (XDG_CONFIG_HOME, never the user's own) and starts a display of
+# 1024 x 768 with no window manager.
 e2e_begin() {
     local name=$1 tool
-    shift
-    for tool in Xvfb xdotool import convert "$@"; do
+    for tool in Xvfb xdotool xwininfo xprop import convert; do
         command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
     done
     E2E_FAILURES=${E2E_FAILURES:-$PWD/e2e-failures/$name}
     rm -rf "$E2E_FAILURES"
     E2E_WORK=$(mktemp -d)
     trap e2e_cleanup EXIT
+    export XDG_CONFIG_HOME="$E2E_WORK/config"
 
     # Xvfb picks a free display itself and names it on fd 3 once it takes
     # connections.

@@ -20,7 +20,6 @@ printf 'Vacances rouge' >"$album/2003/07/001.txt"
 printf 'Vacances vert\r\nle pr\xe9' >"$album/2003/07/002.txt"
 printf 'Mer bleue \xe0 Noirmoutier' >"$album/2003/12/001.txt"
 printf 'Mer jaune, soleil' >"$album/2004/01/001.txt"
-export XDG_CONFIG_HOME="$E2E_WORK/config"
 main='^Velorin - Pellimar$'
 search='^Chercheur$'
 inside=(300 250)
@@ -28,13 +27,12 @@ inside=(300 250)
 e2e_start pellimar "$album" "$pellimar"
 e2e_wait_pixel "the program starts on the last photo" "${inside[@]}" 255 255 0
 
-# Keys and clicks reach the windows in the order sent, each handled once
-# the one before is done; the steps below wait only where a window comes
-# up or a button's shortcut clicks it a moment later.
 e2e_key "$main" ctrl+f
+# On the screen: the field of the search's keywords, and the preview of the
+# selected photo.
 e2e_geometry "$search"
-field=($((E2E_X + 73)) $((E2E_Y + 17)) 279 19)                  # the keywords of the search
-preview=($((E2E_X + 371)) $((E2E_Y + 331)))                      # the selected photo
+field=($((E2E_X + 73)) $((E2E_Y + 17)) 279 19)
+preview=($((E2E_X + 371)) $((E2E_Y + 331)))
 e2e_click "$search" 236 92                  # « &Recharge Base données »
 e2e_click "$search" 300 58                  # the keyword list opens
 xdotool type --delay 100 "Mer"

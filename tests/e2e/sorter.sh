@@ -26,7 +26,6 @@ cp "$E2E_WORK/source/2004/01/001.jpg" "$month/004.jpg"   # yellow
 printf 'Rouge' > "$month/001.txt"
 printf 'Bleu' > "$month/003.txt"
 printf 'Jaune' > "$month/004.txt"
-export XDG_CONFIG_HOME="$E2E_WORK/config"
 mkdir -p "$XDG_CONFIG_HOME/VELORIN"
 printf 'Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\VELORIN\\Album]\n"PrWSi"=dword:00000000\n"Info"=dword:00000000\n"DerAnnee"=dword:00000000\n"DerMois"=dword:00000000\n"DerPhoto"=dword:00000000\n' \
     > "$XDG_CONFIG_HOME/VELORIN/Album.reg"
