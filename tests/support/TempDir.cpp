@@ -47,6 +47,14 @@ std::string ReadFile(const std::string& path)
     return bytes.str();
 }
 
+std::set<std::string> FolderNames(const std::string& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
 bool PathExists(const std::string& path)
 {
     std::error_code ignored;

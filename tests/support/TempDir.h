@@ -2,6 +2,7 @@
 // A fresh folder for one test, removed with everything in it afterwards.
 
 #include <QTemporaryDir>
+#include <set>
 #include <string>
 
 class TempDir {
@@ -25,6 +26,8 @@ private:
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 bool PathExists(const std::string& path);
+// Everything in a folder but "." and "..", as stored on disk.
+std::set<std::string> FolderNames(const std::string& folder);
 
 // A file path on another file system than `beside` (tmpfs in /dev/shm),
 // removed at the end; empty when this machine has none.
