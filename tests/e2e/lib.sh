@@ -22,7 +22,8 @@
 # build folder's tests/e2e/failures/NAME when run by CTest); it is emptied
 # at the start and filled only when the test fails. E2E_TIMEOUT is the
 # longest wait in seconds (default 20; `E2E_TIMEOUT=120 e2e_wait_until ...`
-# for one longer wait). Messages go to stdout and to the kept transcript.
+# for one longer wait), E2E_EXIT_TIMEOUT the one for the program's end.
+# Messages go to stdout and to the kept transcript.
 
 E2E_WORK=""
 E2E_FAILED=0
@@ -306,13 +307,14 @@ e2e_ready() {
 }
 
 # Waits for the last started program to end, and requires a clean end:
-# exit status 0 and no signal. A program still running after E2E_TIMEOUT
-# seconds fails the check and is killed, its threads' stacks kept where gdb
-# is installed.
+# exit status 0 and no signal. A program still running after
+# E2E_EXIT_TIMEOUT seconds (default 60: closing writes the settings value
+# by value, each synced to disk, which a busy disk makes slow) fails the
+# check and is killed, its threads' stacks kept where gdb is installed.
 e2e_wait_exit() {
-    local what=$1 status=0
-    if ! e2e_poll e2e_ended; then
-        e2e_fail "$what: still running after ${E2E_TIMEOUT} s"
+    local what=$1 status=0 started=$SECONDS
+    if ! E2E_TIMEOUT=$E2E_EXIT_TIMEOUT e2e_poll e2e_ended; then
+        e2e_fail "$what: still running after ${E2E_EXIT_TIMEOUT} s"
         if command -v gdb >/dev/null; then
             gdb -p "$E2E_PID" -batch -ex 'thread apply all bt' >"$E2E_WORK/stacks.log" 2>&1 || true
         fi
@@ -330,7 +332,7 @@ e2e_wait_exit() {
     fi
     # Later waits need no program running.
     E2E_PID=""
-    e2e_ok "$what"
+    e2e_ok "$what (in $((SECONDS - started)) s)"
 }
 
 e2e_ended() {
@@ -377,3 +379,4 @@ e2e_cleanup() {
 }
 
 E2E_TIMEOUT=${E2E_TIMEOUT:-20}
+E2E_EXIT_TIMEOUT=${E2E_EXIT_TIMEOUT:-60}

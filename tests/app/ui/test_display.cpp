@@ -380,6 +380,9 @@ TEST_F(Display, HighQualityZoomNeverHoldsTheWholeView)
 // next one is decoded, so that no more than one photo is held at a time.
 TEST_F(Display, HighQualityStepsHoldOnePhotoAtATime)
 {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer keeps freed photos in its quarantine: they stay resident";
+#endif
     FixtureAlbum album(Album.Path());
     for (const char* photo : {"2004/05/001", "2004/05/002", "2004/05/003"})
         album.AddPhoto(photo, 3000, 2000);
