@@ -4,7 +4,7 @@
 // tests check it against). The pairs and their targets are declared in main.
 
 #include "imaging/U_resample.h"
-#include "tests/imaging/ResampleReference.h"
+#include "ResampleReference.h"
 
 #include <QImage>
 #include <QLinearGradient>

@@ -28,7 +28,8 @@ function(pellimar_windows_library name)
 endfunction()
 
 # One GoogleTest binary per test folder; WINDOWS marks binaries that
-# create widgets and run on the offscreen platform.
+# create widgets and run on the offscreen platform, with the window tests'
+# fixtures.
 function(pellimar_test_binary name)
   cmake_parse_arguments(ARG "WINDOWS" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -39,7 +40,7 @@ function(pellimar_test_binary name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest)
   target_compile_definitions(${name} PRIVATE PELLIMAR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   if(ARG_WINDOWS)
-    target_link_libraries(${name} PRIVATE test_support_ui)
+    target_link_libraries(${name} PRIVATE test_window_main)
   else()
     target_link_libraries(${name} PRIVATE test_support test_main)
   endif()

@@ -4,32 +4,25 @@
 # clipboard; "&E-mail Outlook" handing the photo to a stub xdg-email that
 # records what it gets; "&Explorateur Windows" opening the program's folder
 # through a stub xdg-open; "&Imprimer..." to a cups-pdf queue of a print
-# server started for the test, the PDF read back. A part this machine
-# cannot run is skipped, saying why; with nothing run the test is skipped.
+# server started for the test, the PDF read back; "&Quitter" ending the
+# program cleanly. A part this machine cannot run is skipped, saying why.
+#   commands.sh PELLIMAR E2E_ALBUM
 set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 pellimar=$(realpath "$1")
 make_album=$2
-for tool in xvfb-run xdotool import convert xclip; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
 
-work=$(mktemp -d)
-cupsd_pid=""
-cleanup() {
-    [ -n "$cupsd_pid" ] && kill "$cupsd_pid" 2>/dev/null && wait "$cupsd_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-"$make_album" "$work/album"
-export XDG_CONFIG_HOME="$work/config"
+e2e_begin commands
+album="$E2E_WORK/album"
+"$make_album" "$album"
 # The program's temporary folder, watched for leftovers.
-export program_tmp="$work/tmp"
+program_tmp="$E2E_WORK/tmp"
 mkdir -p "$program_tmp"
 
 # Stubs first on the PATH: each records its arguments, one per NUL.
-export STUB_DIR="$work/stub"
-mkdir -p "$work/bin" "$STUB_DIR"
-cat > "$work/bin/xdg-email" <<'STUB'
+export STUB_DIR="$E2E_WORK/stub"
+mkdir -p "$E2E_WORK/bin" "$STUB_DIR"
+cat > "$E2E_WORK/bin/xdg-email" <<'STUB'
 #!/bin/sh
 printf '%s\0' "$@" > "$STUB_DIR/xdg-email.args"
 if [ "$1" = --attach ]; then
@@ -37,12 +30,12 @@ if [ "$1" = --attach ]; then
     stat -c %a "$(dirname -- "$2")" > "$STUB_DIR/folder.mode"
 fi
 STUB
-cat > "$work/bin/xdg-open" <<'STUB'
+cat > "$E2E_WORK/bin/xdg-open" <<'STUB'
 #!/bin/sh
 printf '%s\0' "$@" > "$STUB_DIR/xdg-open.args"
 STUB
-chmod +x "$work/bin/xdg-email" "$work/bin/xdg-open"
-export PATH="$work/bin:$PATH"
+chmod +x "$E2E_WORK/bin/xdg-email" "$E2E_WORK/bin/xdg-open"
+export PATH="$E2E_WORK/bin:$PATH"
 
 # A print server of our own: its configuration, the cups-pdf backend's
 # included, is bound over /etc/cups in a mount namespace of its own, so
@@ -57,11 +50,13 @@ start_print_server() {
     local ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
     [ -x /usr/lib/cups/backend/cups-pdf ] && [ -f "$ppd" ] || { print_skip="cups-pdf is not installed"; return; }
     [ "$(id -u)" -eq 0 ] || { print_skip="the cups-pdf backend and the mount namespace need root"; return; }
-    cups="$work/cups"
-    mkdir -p "$cups/etc/ppd" "$cups/spool" "$cups/cache" "$cups/state" "$cups/tmp" "$cups/log" "$cups/pdf" \
-             "$cups/pdf-spool"
+    cups="$E2E_WORK/cups"
+    # The backend's log goes with the files kept when the test fails.
+    local pdf_log="$E2E_WORK/kept/cups-pdf"
+    mkdir -p "$cups/etc/ppd" "$cups/spool" "$cups/cache" "$cups/state" "$cups/tmp" "$cups/pdf" "$cups/pdf-spool" \
+             "$pdf_log"
     # The filters run as lp and must reach the spool.
-    chmod 0755 "$work" "$cups"
+    chmod 0755 "$E2E_WORK" "$cups"
     chmod 1777 "$cups/tmp" "$cups/pdf" "$cups/pdf-spool"
     cat > "$cups/etc/cupsd.conf" <<CONF
 Listen $cups/cups.sock
@@ -84,26 +79,24 @@ RequestRoot $cups/spool
 CacheDir $cups/cache
 StateDir $cups/state
 TempDir $cups/tmp
-ErrorLog $cups/log/error_log
-AccessLog $cups/log/access_log
-PageLog $cups/log/page_log
+ErrorLog $E2E_WORK/cups-error.log
+AccessLog $E2E_WORK/cups-access.log
+PageLog $E2E_WORK/cups-page.log
 SystemGroup root
 CONF
     cat > "$cups/etc/cups-pdf.conf" <<CONF
 Out $cups/pdf
 AnonDirName $cups/pdf
 Spool $cups/pdf-spool
-Log $cups/log
+Log $pdf_log
 Grp root
 CONF
     unshare -m --propagation private sh -c \
         'mount --bind "$1" /etc/cups && exec cupsd -f -c /etc/cups/cupsd.conf -s /etc/cups/cups-files.conf' \
-        sh "$cups/etc" >"$cups/log/cupsd.out" 2>&1 &
-    cupsd_pid=$!
+        sh "$cups/etc" >"$E2E_WORK/cupsd.log" 2>&1 &
     export CUPS_SERVER="$cups/cups.sock"
-    for _ in $(seq 50); do [ -S "$CUPS_SERVER" ] && break; sleep 0.2; done
-    if [ ! -S "$CUPS_SERVER" ]; then
-        print_skip="the print server did not start: $(tail -n 3 "$cups/log/cupsd.out" | tr '\n' ' ')"
+    if ! e2e_poll test -S "$CUPS_SERVER"; then
+        print_skip="the print server did not start: $(tail -n 3 "$E2E_WORK/cupsd.log" | tr '\n' ' ')"
         unset CUPS_SERVER
         return
     fi
@@ -111,137 +104,100 @@ CONF
     lpadmin -d PellimarPDF
 }
 start_print_server
-export print_skip cups="${cups:-}"
 
-cat > "$work/session.sh" <<'SESSION'
-set -euo pipefail
-pellimar=$1
-work=$2
-album=$work/album
-failures=0
-passed=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-ok() { echo "ok: $*"; passed=$((passed + 1)); }
-
-# The colour of a pixel of an image file as "R G B".
-pixel_of() {
-    convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | tail -n 1 |
-        sed -E 's/.*\(([0-9.]+),([0-9.]+),([0-9.]+).*/\1 \2 \3/' | awk '{printf "%d %d %d", $1, $2, $3}'
-}
-
-# Whether "R G B" is close to r g b.
-near() {
-    local R G B
-    read -r R G B <<<"$1"
-    (( (R-$2)*(R-$2) + (G-$3)*(G-$3) + (B-$4)*(B-$4) <= 40*40*3 ))
-}
+main='^Velorin - Pellimar$'
+box='^Pellimar$'
 
 # The recorded arguments of a stub, one a line.
 args_of() { tr '\0' '\n' < "$STUB_DIR/$1.args"; }
 
-# Gives a window the keyboard; it may take a moment to appear.
-focus() {
-    local window=""
-    for _ in $(seq 50); do
-        window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n 1 || true)
-        [ -n "$window" ] && break
-        sleep 0.2
-    done
-    [ -n "$window" ] || { echo "FAIL: no window named $1"; cat "$work/pellimar.log"; exit 1; }
-    xdotool windowfocus --sync "$window" 2>/dev/null || true
+# The clipboard holds the photo itself, at its own size.
+clipboard_holds_photo() {
+    xclip -selection clipboard -t image/png -o >"$E2E_WORK/clip.png" 2>/dev/null || { E2E_SEEN="no picture"; return 1; }
+    local size colour
+    size=$(identify -format '%wx%h' "$E2E_WORK/clip.png")
+    colour=$(e2e_file_pixel "$E2E_WORK/clip.png" 400 300)
+    E2E_SEEN="a $size picture of colour $colour"
+    [ "$size" = 800x600 ] && e2e_near "$colour" 255 255 0
 }
 
-key() {
-    focus "$1"
-    shift
-    for k in "$@"; do xdotool key "$k"; sleep 0.4; done
-    sleep 0.6
+mailed_as_expected() {
+    local mailed
+    mapfile -t mailed < <(args_of xdg-email 2>/dev/null || true)
+    E2E_SEEN="xdg-email got: ${mailed[*]:-nothing}"
+    [ "${#mailed[@]}" -eq 2 ] && [ "${mailed[0]}" = --attach ] &&
+        [[ "${mailed[1]}" =~ ^$program_tmp/pellimar-[A-Za-z0-9]{6}/2004_01_001\.jpg$ ]]
 }
 
-main='^Velorin - Pellimar$'
-(cd "$album" && TMPDIR=$program_tmp exec "$pellimar") >"$work/pellimar.log" 2>&1 &
-pid=$!
-focus "$main"
-sleep 1.5
+no_copy_left() {
+    E2E_SEEN="left behind: $(ls -d "$program_tmp"/pellimar-* 2>/dev/null || true)"
+    ! compgen -G "$program_tmp/pellimar-*" >/dev/null
+}
 
-# Copy: the X clipboard holds the photo itself, at its own size.
-key "$main" ctrl+c
-if xclip -selection clipboard -t image/png -o >"$work/clip.png" 2>/dev/null; then
-    size=$(identify -format '%wx%h' "$work/clip.png")
-    colour=$(pixel_of "$work/clip.png" 400 300)
-    if [ "$size" = 800x600 ] && near "$colour" 255 255 0; then ok "Ctrl+C puts the photo on the clipboard"
-    else fail "the clipboard holds a $size picture of colour $colour"; fi
+# xdg-open got the program's folder, as a file address.
+opened_program_folder() {
+    local opened decoded
+    opened=$(args_of xdg-open 2>/dev/null || true)
+    decoded=$(printf '%b' "$(sed 's/%/\\x/g' <<<"$opened")")
+    E2E_SEEN="xdg-open got: ${opened:-nothing}"
+    [ "$decoded" = "file://$(dirname "$pellimar")" ]
+}
+
+# The queue has printed its job to a PDF.
+printed() {
+    pdf=$(ls "$cups"/pdf/*.pdf 2>/dev/null | head -n 1 || true)
+    [ -n "$pdf" ] && [ -z "$(lpstat -o 2>/dev/null)" ]
+}
+
+# One image: the photo in its proportions (4:3), filling the A4 page's
+# printable area at the queue's 300 dpi (3508 x 2480 at most).
+prints_in_proportion() {
+    [ -n "${w:-}" ] && (( w * 3 - h * 4 <= 8 && h * 4 - w * 3 <= 8 && w >= 3000 && w <= 3508 ))
+}
+
+e2e_start pellimar "$album" env TMPDIR="$program_tmp" "$pellimar"
+e2e_wait_pixel "the program starts on the last photo" 300 250 255 255 0
+
+if command -v xclip >/dev/null; then
+    e2e_key "$main" ctrl+c
+    e2e_wait_until "Ctrl+C puts the photo on the clipboard" clipboard_holds_photo
 else
-    fail "the clipboard holds no picture"
+    e2e_skip "copy: xclip is not installed"
 fi
 
-# E-mail: the stub gets --attach and a private copy named year_month_photo.
-key "$main" alt+f e Return
-focus '^Pellimar$'
-mapfile -t mailed < <(args_of xdg-email 2>/dev/null || true)
-if [ "${#mailed[@]}" -eq 2 ] && [ "${mailed[0]}" = --attach ] &&
-   [[ "${mailed[1]}" =~ ^$program_tmp/pellimar-[A-Za-z0-9]{6}/2004_01_001\.jpg$ ]]; then
-    ok "xdg-email gets --attach ${mailed[1]}"
-else
-    fail "xdg-email got: ${mailed[*]:-nothing}"
-fi
-if cmp -s "$STUB_DIR/attachment" "$album/2004/01/001.jpg"; then ok "the attachment is the photo"
-else fail "the attachment is not the photo"; fi
-[ "$(cat "$STUB_DIR/folder.mode" 2>/dev/null)" = 700 ] && ok "its folder is private" ||
-    fail "its folder has mode $(cat "$STUB_DIR/folder.mode" 2>/dev/null)"
-key '^Pellimar$' Return
-left=$(ls -d "$program_tmp"/pellimar-* 2>/dev/null || true)
-[ -z "$left" ] && ok "the copy and its folder are gone after the box" || fail "left behind: $left"
+# E-mail: the stub gets --attach and a private copy named year_month_photo,
+# gone once the box that follows is closed.
+e2e_key "$main" alt+f e Return
+e2e_wait_until "« E-mail Outlook » says the photo is sent" e2e_found_window "$box"
+e2e_check "xdg-email gets --attach and the copy" mailed_as_expected
+e2e_check "the attachment is the photo" cmp -s "$STUB_DIR/attachment" "$album/2004/01/001.jpg"
+e2e_check "its folder is private" test "$(cat "$STUB_DIR/folder.mode" 2>/dev/null)" = 700
+e2e_key "$box" Return
+e2e_wait_until "the copy and its folder are gone after the box" no_copy_left
 
 # The program's folder, not the album, goes to the desktop's file manager.
-key "$main" alt+f e e Return
-opened=$(args_of xdg-open 2>/dev/null || true)
-decoded=$(printf '%b' "$(sed 's/%/\\x/g' <<<"$opened")")
-if [ "$decoded" = "file://$(dirname "$pellimar")" ]; then ok "xdg-open gets the program's folder"
-else fail "xdg-open got: ${opened:-nothing}"; fi
+e2e_key "$main" alt+f e e Return
+e2e_wait_until "xdg-open gets the program's folder" opened_program_folder
 
-# Print to the cups-pdf queue.
 if [ -n "$print_skip" ]; then
-    echo "SKIP: printing: $print_skip"
+    e2e_skip "printing: $print_skip"
 else
-    key "$main" alt+f i
-    key '^Imprimer$' Return
-    pdf=""
-    for _ in $(seq 600); do
-        pdf=$(ls "$cups"/pdf/*.pdf 2>/dev/null | head -n 1 || true)
-        [ -n "$pdf" ] && [ -z "$(lpstat -o 2>/dev/null)" ] && break
-        sleep 0.2
-    done
-    if [ -z "$pdf" ]; then
-        fail "no PDF came out of the queue"
-        tail -n 20 "$cups/log/error_log" || true
-    else
-        # cups-pdf keeps the parentheses of the PostScript title.
-        title=$(pdfinfo "$pdf" | sed -n 's/^Title: *//p' | sed -E 's/^\((.*)\)$/\1/')
-        pages=$(pdfinfo "$pdf" | sed -n 's/^Pages: *//p')
-        [ "$title" = "Velorin - Pellimar" ] && [ "$pages" = 1 ] && ok "one page titled $title" ||
-            fail "the job is titled '$title' with $pages pages"
-        # One image: the photo in its proportions (4:3), filling the A4
-        # page's printable area at the queue's 300 dpi (3508 x 2480 at most).
-        read -r w h < <(pdfimages -list "$pdf" | awk 'NR > 2 {print $4, $5}')
-        if [ -n "${w:-}" ] && (( w * 3 - h * 4 <= 8 && h * 4 - w * 3 <= 8 && w >= 3000 && w <= 3508 )); then
-            ok "the photo prints as a $w x $h image"
-        else
-            fail "the printed image is ${w:-none} x ${h:-none}"
-        fi
-        pdftoppm -r 20 -png -singlefile "$pdf" "$work/page"
-        read -r pw ph < <(identify -format '%w %h\n' "$work/page.png")
-        colour=$(pixel_of "$work/page.png" $((pw / 2)) $((ph / 2)))
-        near "$colour" 255 255 0 && ok "the page shows the photo" || fail "the page's centre is $colour"
-    fi
+    e2e_key "$main" alt+f i
+    e2e_key '^Imprimer$' Return
+    E2E_TIMEOUT=120 e2e_wait_until "the job comes out of the queue as a PDF" printed
+    # cups-pdf keeps the parentheses of the PostScript title.
+    title=$(pdfinfo "$pdf" | sed -n 's/^Title: *//p' | sed -E 's/^\((.*)\)$/\1/')
+    pages=$(pdfinfo "$pdf" | sed -n 's/^Pages: *//p')
+    e2e_check "the job is titled Velorin - Pellimar (it is titled '$title')" test "$title" = "Velorin - Pellimar"
+    e2e_check "the job is one page (it has $pages)" test "$pages" = 1
+    read -r w h < <(pdfimages -list "$pdf" | awk 'NR > 2 {print $4, $5}')
+    e2e_check "the photo prints as one image in its proportions (${w:-none} x ${h:-none})" prints_in_proportion
+    pdftoppm -r 20 -png -singlefile "$pdf" "$E2E_WORK/page"
+    read -r pw ph < <(identify -format '%w %h\n' "$E2E_WORK/page.png")
+    colour=$(e2e_file_pixel "$E2E_WORK/page.png" $((pw / 2)) $((ph / 2)))
+    e2e_check "the page shows the photo (its centre is $colour)" e2e_near "$colour" 255 255 0
 fi
 
-key "$main" alt+f q
-for _ in $(seq 25); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-kill "$pid" 2>/dev/null && fail "Quitter did not end the program"
-echo "$passed passed, $failures failed"
-[ "$passed" -gt 0 ] || exit 77
-exit $failures
-SESSION
-
-xvfb-run -a -s "-screen 0 1024x768x24" bash ${E2E_TRACE:+-x} "$work/session.sh" "$pellimar" "$work"
+e2e_key "$main" alt+f q
+e2e_wait_exit "« Quitter » ends the program cleanly"
+e2e_end

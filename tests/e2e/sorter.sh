@@ -2,154 +2,106 @@
 # Reorganises a month of four flat-coloured photos in the sorter: Ctrl+T,
 # the blue photo placed first with the place buttons, the green one sent to
 # the inbox with its remove button, "&Enregistrer" from the menu; then one
-# more change, "&Quitter", and "&Non" to the question. Then the files on disk must be renumbered with their comments, the
-# inbox must hold the green photo under its time stamp, and the main window
-# must show the month's new first photo. No window manager runs, so the
-# main window keeps its design place (5, 8) and the sorter its own.
+# more change, "&Quitter", and "&Non" to the question. Then the files on
+# disk must be renumbered with their comments, the inbox must hold the
+# green photo under its time stamp, the main window must show the month's
+# new first photo, and the program must end cleanly. No window manager
+# runs, so the main window keeps its design place (5, 8) and the sorter
+# sits at the centre of the screen.
+#   sorter.sh PELLIMAR E2E_ALBUM
 set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 pellimar=$1
 make_album=$2
-for tool in xvfb-run xdotool import convert; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-"$make_album" "$work/source"
-album="$work/album"
-mkdir -p "$album/2004/02"
-cp "$work/source/2003/07/001.jpg" "$album/2004/02/001.jpg"   # red
-cp "$work/source/2003/07/002.jpg" "$album/2004/02/002.jpg"   # green
-cp "$work/source/2003/12/001.jpg" "$album/2004/02/003.jpg"   # blue
-cp "$work/source/2004/01/001.jpg" "$album/2004/02/004.jpg"   # yellow
-printf 'Rouge' > "$album/2004/02/001.txt"
-printf 'Bleu' > "$album/2004/02/003.txt"
-printf 'Jaune' > "$album/2004/02/004.txt"
-mkdir -p "$work/config/VELORIN"
+e2e_begin sorter
+"$make_album" "$E2E_WORK/source"
+album="$E2E_WORK/album"
+month="$album/2004/02"
+mkdir -p "$month"
+cp "$E2E_WORK/source/2003/07/001.jpg" "$month/001.jpg"   # red
+cp "$E2E_WORK/source/2003/07/002.jpg" "$month/002.jpg"   # green
+cp "$E2E_WORK/source/2003/12/001.jpg" "$month/003.jpg"   # blue
+cp "$E2E_WORK/source/2004/01/001.jpg" "$month/004.jpg"   # yellow
+printf 'Rouge' > "$month/001.txt"
+printf 'Bleu' > "$month/003.txt"
+printf 'Jaune' > "$month/004.txt"
+mkdir -p "$XDG_CONFIG_HOME/VELORIN"
 printf 'Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\VELORIN\\Album]\n"PrWSi"=dword:00000000\n"Info"=dword:00000000\n"DerAnnee"=dword:00000000\n"DerMois"=dword:00000000\n"DerPhoto"=dword:00000000\n' \
-    > "$work/config/VELORIN/Album.reg"
-export XDG_CONFIG_HOME="$work/config"
+    > "$XDG_CONFIG_HOME/VELORIN/Album.reg"
+main='^Velorin - Pellimar$'
+sorter='^Trieur$'
+red=(255 0 0) green=(0 255 0) blue=(0 0 255) yellow=(255 255 0)
 
-cat > "$work/session.sh" <<'SESSION'
-set -euo pipefail
-pellimar=$1
-work=$2
-album=$work/album
-failures=0
-
-fail() {
-    echo "FAIL: $1"
-    import -window root "$work/failure-$failures.png" 2>/dev/null || true
-    failures=$((failures + 1))
-}
-
-# Whether the colour "R G B" is within reach of r g b.
-near() {
-    local R G B
-    read -r R G B <<<"$1"
-    (( (R-$2)*(R-$2) + (G-$3)*(G-$3) + (B-$4)*(B-$4) <= 40*40*3 ))
-}
-
-screen_pixel() {
-    import -window root -crop "1x1+$1+$2" -depth 8 txt:- | tail -n 1 |
-        sed -E 's/.*\(([0-9.]+),([0-9.]+),([0-9.]+).*/\1 \2 \3/' | awk '{printf "%d %d %d", $1, $2, $3}'
-}
-
-# The colour in the middle of a photo file.
-file_pixel() {
-    convert "$1" -gravity center -crop 1x1+0+0 -depth 8 txt:- | tail -n 1 |
-        sed -E 's/.*\(([0-9.]+),([0-9.]+),([0-9.]+).*/\1 \2 \3/' | awk '{printf "%d %d %d", $1, $2, $3}'
-}
-
-expect_file() {
-    local what=$1 file=$2 r=$3 g=$4 b=$5 comment=$6 got
-    if [ ! -f "$file" ]; then fail "$what: no file $file"; return; fi
-    got=$(file_pixel "$file")
-    if near "$got" "$r" "$g" "$b"; then echo "ok: $what is the right photo"; else fail "$what: colour $got"; fi
+# Checks a photo file by its colour, and its comment ("" for none).
+expect_photo() {
+    local file=$1 r=$2 g=$3 b=$4 comment=$5 name=${1#"$album/"} colour
     local text="${file%.jpg}.txt"
+    colour=$(e2e_file_pixel "$file")
+    e2e_check "$name is the photo $r $g $b (it is ${colour:-unreadable})" e2e_near "$colour" "$r" "$g" "$b"
     if [ -z "$comment" ]; then
-        if [ -e "$text" ]; then fail "$what: has a comment"; else echo "ok: $what has no comment"; fi
-    elif [ "$(cat "$text" 2>/dev/null)" = "$comment" ]; then
-        echo "ok: $what has its comment"
+        e2e_check "$name has no comment" test ! -e "$text"
     else
-        fail "$what: comment is '$(cat "$text" 2>/dev/null)', expected '$comment'"
+        e2e_check "$name has its comment $comment" test "$(cat "$text" 2>/dev/null)" = "$comment"
     fi
 }
 
-find_window() {
-    local window=""
-    for _ in $(seq 50); do
-        window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
-        [ -n "$window" ] && break
-        sleep 0.2
-    done
-    echo "$window"
+no_temporary_name() {
+    ! ls "$month" | grep -q '~'
 }
 
-(cd "$album" && exec "$pellimar") >"$work/pellimar.log" 2>&1 &
-pid=$!
-main=$(find_window '^Velorin - Pellimar$')
-[ -n "$main" ] || { echo "FAIL: no main window"; cat "$work/pellimar.log"; exit 1; }
-sleep 1.5
-xdotool windowfocus --sync "$main" 2>/dev/null || true
-xdotool key ctrl+t
-sorter=$(find_window '^Trieur$')
-[ -n "$sorter" ] || { fail "Ctrl+T opened no sorter"; kill "$pid"; exit 1; }
-sleep 1.5
-eval "$(xdotool getwindowgeometry --shell "$sorter")"
-# The client area lies under the menu bar; places are the window's design.
-left=$X
-top=$((Y + HEIGHT - 455))
-click() {
-    xdotool mousemove $((left + $1)) $((top + $2)) click 1
-    sleep 0.7
+# The month saved: renumbered, a photo in the inbox.
+saved() {
+    [ ! -e "$month/004.jpg" ] && no_temporary_name && compgen -G "$album/A_Trier/*.jpg" >/dev/null
 }
-import -window root "$work/sorter-open.png"
 
+# The inbox holds one photo, under a time stamp such as "2004 3 9 8 5 7 42".
+one_stamped_photo() {
+    [ ${#inbox[@]} -eq 1 ] && [[ "$(basename "${inbox[0]}")" =~ ^[0-9\ ]{17}\.jpg$ ]]
+}
+
+e2e_start pellimar "$album" "$pellimar"
+e2e_wait_pixel "the program starts on the month's first photo" 300 250 "${red[@]}"
+e2e_key "$main" ctrl+t
+# Places in the sorter's client area, below its menu bar: the middle of a
+# slot of the strip, of a slot's place and remove buttons, of the preview.
+e2e_geometry "$sorter"
+menu=$((E2E_HEIGHT - 455))
+slot() { echo $((E2E_X + 62)) $((E2E_Y + menu + 16 + 88 * $1 + 42)); }
+preview=($((E2E_X + 266)) $((E2E_Y + menu + 121)))
+click() { e2e_click "$sorter" "$1" $((menu + $2)); }
+
+e2e_wait_pixel "Ctrl+T opens the sorter on the month" $(slot 2) "${blue[@]}"
 click 60 220    # the third slot's photo, blue, becomes current
+e2e_wait_pixel "a click on a photo shows it large" "${preview[@]}" "${blue[@]}"
 click 121 11    # placed before the first slot: blue red green yellow
+e2e_wait_pixel "the place button puts it first" $(slot 0) "${blue[@]}"
 click 121 233   # the third slot's remove button: green goes to the inbox
-import -window root "$work/sorter-arranged.png"
-xdotool windowfocus --sync "$sorter" 2>/dev/null || true
-xdotool key alt+f; sleep 0.5; xdotool key e; sleep 1.5
+e2e_wait_pixel "the remove button takes the green photo out" $(slot 2) "${yellow[@]}"
+e2e_key "$sorter" alt+f e
+e2e_wait_until "« Enregistrer » saves the month" saved
+
 # Another change, then "&Quitter": the question comes, "&Non" keeps the files.
 click 60 130    # the second slot's photo (red) becomes current
+e2e_wait_pixel "the red photo shows large" "${preview[@]}" "${red[@]}"
 click 121 11    # placed first
-xdotool key alt+f; sleep 0.5; xdotool key q; sleep 1.5
-question=$(find_window '^Pellimar$')
-if [ -n "$question" ]; then
-    echo "ok: closing asks about the changed month"
-    xdotool windowfocus --sync "$question" 2>/dev/null || true
-    xdotool key alt+n; sleep 1.5
-else
-    fail "closing a changed month asked nothing"
-fi
-if [ -n "$(xdotool search --onlyvisible --name '^Trieur$' 2>/dev/null || true)" ]; then
-    fail "the sorter is still open"
-fi
+e2e_wait_pixel "and goes first" $(slot 0) "${red[@]}"
+e2e_key "$sorter" alt+f q
+e2e_wait_until "closing asks about the changed month" e2e_found_window '^Pellimar$'
+e2e_key '^Pellimar$' alt+n
+e2e_wait_gone "« Non » closes the sorter" "$sorter"
 
-month=$album/2004/02
-expect_file "001.jpg" "$month/001.jpg" 0 0 255 "Bleu"
-expect_file "002.jpg" "$month/002.jpg" 255 0 0 "Rouge"
-expect_file "003.jpg" "$month/003.jpg" 255 255 0 "Jaune"
-[ ! -e "$month/004.jpg" ] && echo "ok: no 004.jpg" || fail "004.jpg is left"
-if ls "$month" | grep -q '~'; then fail "temporary names left: $(ls "$month")"; else echo "ok: no temporary name"; fi
-inbox=( "$album/A_Trier/"*.jpg )
-if [ ${#inbox[@]} -eq 1 ] && [[ "$(basename "${inbox[0]}")" =~ ^[0-9\ ]{17}\.jpg$ ]]; then
-    echo "ok: the inbox holds $(basename "${inbox[0]}")"
-    expect_file "the inbox photo" "${inbox[0]}" 0 255 0 ""
-else
-    fail "the inbox holds: $(ls "$album/A_Trier")"
-fi
-got=$(screen_pixel 300 250)
-if near "$got" 0 0 255; then echo "ok: the main window shows the month's new first photo"; else
-    fail "the main window shows $got"; fi
+e2e_keep "$album"
+expect_photo "$month/001.jpg" "${blue[@]}" "Bleu"
+expect_photo "$month/002.jpg" "${red[@]}" "Rouge"
+expect_photo "$month/003.jpg" "${yellow[@]}" "Jaune"
+e2e_check "no 004.jpg is left" test ! -e "$month/004.jpg"
+e2e_check "no temporary name is left" no_temporary_name
+inbox=("$album/A_Trier/"*.jpg)
+e2e_check "the inbox holds one photo under its time stamp: $(ls "$album/A_Trier")" one_stamped_photo
+expect_photo "${inbox[0]}" "${green[@]}" ""
+e2e_wait_pixel "the main window shows the month's new first photo" 300 250 "${blue[@]}"
 
-xdotool windowfocus --sync "$main" 2>/dev/null || true
-xdotool key Escape
-for _ in $(seq 25); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-kill "$pid" 2>/dev/null || true
-exit $failures
-SESSION
-
-xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/session.sh" "$pellimar" "$work"
+e2e_key "$main" Escape
+e2e_wait_exit "Escape closes the program cleanly"
+e2e_end

@@ -14,7 +14,6 @@ make_album=$2
 e2e_begin viewer
 album="$E2E_WORK/album"
 "$make_album" "$album"
-export XDG_CONFIG_HOME="$E2E_WORK/config"
 main='^Velorin - Pellimar$'
 
 # Inside the photo below the menu bar, and at the very top: the menu bar,

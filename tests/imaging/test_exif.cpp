@@ -59,12 +59,7 @@ bool operator==(const Outcome& a, const Outcome& b)
 
 class ExifTest : public ::testing::Test {
 protected:
-    std::string Write(const std::string& bytes)
-    {
-        const std::string path = Dir / "photo.jpg";
-        WriteFile(path, bytes);
-        return path;
-    }
+    std::string Write(const std::string& bytes) { return Dir.File("photo.jpg", bytes); }
 
     Outcome Read(const std::string& bytes)
     {

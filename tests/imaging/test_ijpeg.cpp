@@ -229,8 +229,7 @@ TEST(IJpegLoad, ASecondLoadAfterADrawDecodesTheSecondImage)
 TEST(IJpegLoad, APendingCopyDecodesFromTheSameFileWhenDrawn)
 {
     TempDir dir;
-    const std::string path = dir / "photo.jpg";
-    WriteFile(path, EncodeJpeg(30, 20, kRed));
+    const std::string path = dir.File("photo.jpg", EncodeJpeg(30, 20, kRed));
     TIJpeg jpeg;
     jpeg.Comment = "ignored";
     jpeg.Quality = 42;
@@ -260,8 +259,7 @@ TEST(IJpegLoad, APendingCopyDecodesFromTheSameFileWhenDrawn)
 TEST(IJpegLoad, CopiesOfOnePendingLoadDecodeItOnce)
 {
     TempDir dir;
-    const std::string path = dir / "photo.jpg";
-    WriteFile(path, EncodeJpeg(30, 20, kRed));
+    const std::string path = dir.File("photo.jpg", EncodeJpeg(30, 20, kRed));
     TIJpeg jpeg;
     jpeg.LoadFromFile(path);
     TIJpeg first, second;

@@ -333,8 +333,7 @@ TEST(JpegStripesProgram, PhotosWithMarkersAreDecodedInStripesFromFilesAndBuffers
     EXPECT_EQ(PlannedStripes(bytes(small), small.size()), 0);
 
     TempDir dir;
-    const std::string path = dir / "001.jpg";
-    WriteFile(path, jpeg);
+    const std::string path = dir.File("001.jpg", jpeg);
     for (const int denominator : {1, 2, 4, 8}) {
         SCOPED_TRACE(testing::Message() << "1/" << denominator);
         const Decoded whole = DecodeJpeg(jpeg, denominator, 1);

@@ -37,12 +37,7 @@ void ExpectOutOfBounds(Read read)
 
 class FileStreamTest : public ::testing::Test {
 protected:
-    std::string File(const std::string& bytes)
-    {
-        const std::string path = Dir / "data.bin";
-        WriteFile(path, bytes);
-        return path;
-    }
+    std::string File(const std::string& bytes) { return Dir.File("data.bin", bytes); }
 
     TempDir Dir;
 };

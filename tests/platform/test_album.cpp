@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <filesystem>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,15 +15,6 @@
 namespace {
 
 using Names = std::vector<AnsiString>;
-
-// Everything in a folder but "." and "..", as stored on disk.
-std::set<std::string> Entries(const std::string& folder)
-{
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
 
 class AlbumTest : public ::testing::Test {
 protected:
@@ -139,7 +129,7 @@ TEST_F(AlbumTest, EveryListedNameOpensItsOwnFiles)
     EXPECT_EQ(ReadFile(Disk(month + "caf\xE8.txt")), "deux");
     EXPECT_EQ(ReadFile(Disk(month + "caf\xE9.txt")), "one");
     EXPECT_EQ(ReadFile(Disk(month + "\xC3\xA9t\xC3\xA9.txt")), "summer");
-    EXPECT_EQ(Entries(Disk(month)).size(), 9);  // one new file
+    EXPECT_EQ(FolderNames(Disk(month)).size(), 9);  // one new file
 }
 
 TEST(SortNamesTest, IgnoresCaseWithAFixedOrderForTies)
@@ -207,7 +197,7 @@ TEST_F(AlbumTest, WriteCommentWritesTheTextAsItIs)
         EXPECT_EQ(ReadFile(Disk("new.txt")), text);
     }
     EXPECT_EQ(ReadComment(At("new.txt")), "\xE9t\xE9\r\n\r\n\x9C");
-    EXPECT_EQ(Entries(Dir.Path()), std::set<std::string>{"new.txt"});
+    EXPECT_EQ(FolderNames(Dir.Path()), std::set<std::string>{"new.txt"});
 }
 
 TEST_F(AlbumTest, WriteCommentReplacesTheWholeFileInItsCase)
@@ -216,7 +206,7 @@ TEST_F(AlbumTest, WriteCommentReplacesTheWholeFileInItsCase)
     ::chmod(Disk("001.TXT").c_str(), 0640);
     WriteComment(At("001.txt"), "short");
     EXPECT_EQ(ReadFile(Disk("001.TXT")), "short");
-    EXPECT_EQ(Entries(Dir.Path()), std::set<std::string>{"001.TXT"});
+    EXPECT_EQ(FolderNames(Dir.Path()), std::set<std::string>{"001.TXT"});
     struct stat st;
     ASSERT_EQ(::stat(Disk("001.TXT").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
@@ -231,7 +221,7 @@ TEST_F(AlbumTest, WriteCommentRefusesAReadOnlyFileOrMissingFolder)
     EXPECT_THROW(WriteComment(At("folder.txt"), "lost"), EFCreateError);
     EXPECT_THROW(WriteComment(At("nowhere\\c.txt"), "lost"), EFCreateError);
     EXPECT_EQ(ReadFile(Disk("locked.txt")), "kept");
-    EXPECT_EQ(Entries(Dir.Path()), (std::set<std::string>{"folder.txt", "locked.txt"}));
+    EXPECT_EQ(FolderNames(Dir.Path()), (std::set<std::string>{"folder.txt", "locked.txt"}));
 }
 
 TEST_F(AlbumTest, AFailedWriteLeavesTheOldComment)
@@ -246,7 +236,7 @@ TEST_F(AlbumTest, AFailedWriteLeavesTheOldComment)
     }
     EXPECT_TRUE(raised);
     EXPECT_EQ(ReadFile(Disk("c.txt")), "old");
-    EXPECT_EQ(Entries(Dir.Path()), std::set<std::string>{"c.txt"});
+    EXPECT_EQ(FolderNames(Dir.Path()), std::set<std::string>{"c.txt"});
 }
 
 TEST(CommentEditorText, ConvertsLineBreaksAndCodePage)

@@ -11,21 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <filesystem>
 #include <set>
 #include <unistd.h>
 
 namespace {
 
 using Names = std::set<std::string>;
-
-Names Entries(const std::string& folder)
-{
-    Names names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
 
 // Runs with unnamed temporaries allowed (the file systems of most disks)
 // and without (FAT, most FUSE ones): then every kill while writing leaves
@@ -54,7 +45,7 @@ TEST_P(Replacing, KilledCommentWritesLeaveOneWholeFileAndNothingAfterTheNextWrit
         });
     WriteComment(At("c.txt"), "last");
     EXPECT_EQ(ReadFile(Dir / "c.txt"), "last");
-    EXPECT_EQ(Entries(Dir.Path()), Names{"c.txt"});
+    EXPECT_EQ(FolderNames(Dir.Path()), Names{"c.txt"});
 }
 
 TEST_P(Replacing, KilledCopiesLeaveOneWholeFileAndNothingAfterTheNextCopy)
@@ -70,7 +61,7 @@ TEST_P(Replacing, KilledCopiesLeaveOneWholeFileAndNothingAfterTheNextCopy)
         });
     ASSERT_TRUE(CopyFile(At("a.jpg"), At("t.jpg")));
     EXPECT_EQ(ReadFile(Dir / "t.jpg"), A);
-    EXPECT_EQ(Entries(Dir.Path()), (Names{"a.jpg", "b.jpg", "t.jpg"}));
+    EXPECT_EQ(FolderNames(Dir.Path()), (Names{"a.jpg", "b.jpg", "t.jpg"}));
 }
 
 TEST_P(Replacing, KilledMovesAcrossFileSystemsNeverLeaveAPartialPhoto)
@@ -98,7 +89,7 @@ TEST_P(Replacing, KilledMovesAcrossFileSystemsNeverLeaveAPartialPhoto)
             EXPECT_TRUE(move());
         }
         EXPECT_EQ(ReadFile(target), photo);
-        EXPECT_EQ(Entries(Dir.Path()), Names{"001.jpg"});
+        EXPECT_EQ(FolderNames(Dir.Path()), Names{"001.jpg"});
         reset();
     });
 }
@@ -115,14 +106,14 @@ TEST_P(Replacing, CommitNewNeverReplaces)
         EXPECT_EQ(errno, EEXIST);
     }
     EXPECT_EQ(ReadFile(target), "kept");
-    EXPECT_EQ(Entries(Dir.Path()), Names{"001.jpg"});
+    EXPECT_EQ(FolderNames(Dir.Path()), Names{"001.jpg"});
 
     ::unlink(target.c_str());
     TFileReplacement file(target);
     ASSERT_TRUE(file.Write("new"));
     EXPECT_TRUE(file.CommitNew());
     EXPECT_EQ(ReadFile(target), "new");
-    EXPECT_EQ(Entries(Dir.Path()), Names{"001.jpg"});
+    EXPECT_EQ(FolderNames(Dir.Path()), Names{"001.jpg"});
 }
 
 INSTANTIATE_TEST_SUITE_P(, Replacing, ::testing::Bool(),
@@ -136,7 +127,7 @@ TEST(Temporaries, ThoseOfAGoneWriterGoWithTheNextWriteThoseOfALiveOneStay)
     WriteFile(TemporaryBeside(target, 5), "left by a kill");
     WriteFile(dir / "c.txt.bak", "the user's");
     ASSERT_TRUE(ReplaceFile(target, "one"));
-    EXPECT_EQ(Entries(dir.Path()), (Names{"c.txt", "c.txt.bak"}));
+    EXPECT_EQ(FolderNames(dir.Path()), (Names{"c.txt", "c.txt.bak"}));
 
     // A writer that is still at work keeps its file.
     int ready[2];
@@ -153,12 +144,12 @@ TEST(Temporaries, ThoseOfAGoneWriterGoWithTheNextWriteThoseOfALiveOneStay)
     ::close(ready[0]);
     ::close(ready[1]);
     ASSERT_TRUE(ReplaceFile(target, "two"));
-    EXPECT_EQ(Entries(dir.Path()), (Names{"c.txt", "c.txt.bak", ".c.txt.pellimar0.tmp"}));
+    EXPECT_EQ(FolderNames(dir.Path()), (Names{"c.txt", "c.txt.bak", ".c.txt.pellimar0.tmp"}));
 
     writer.Kill();
     ASSERT_TRUE(ReplaceFile(target, "three"));
     EXPECT_EQ(ReadFile(target), "three");
-    EXPECT_EQ(Entries(dir.Path()), (Names{"c.txt", "c.txt.bak"}));
+    EXPECT_EQ(FolderNames(dir.Path()), (Names{"c.txt", "c.txt.bak"}));
 }
 
 }  // namespace

@@ -21,6 +21,13 @@ TempDir::~TempDir()
     std::filesystem::remove_all(Path_, ignored);
 }
 
+std::string TempDir::File(const std::string& relative, const std::string& bytes) const
+{
+    const std::string path = *this / relative;
+    WriteFile(path, bytes);
+    return path;
+}
+
 void WriteFile(const std::string& path, const std::string& bytes)
 {
     // Paths are bytes: names that are not UTF-8 stay as they are.
@@ -38,6 +45,14 @@ std::string ReadFile(const std::string& path)
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
+}
+
+std::set<std::string> FolderNames(const std::string& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
 }
 
 bool PathExists(const std::string& path)

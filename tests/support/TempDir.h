@@ -2,6 +2,7 @@
 // A fresh folder for one test, removed with everything in it afterwards.
 
 #include <QTemporaryDir>
+#include <set>
 #include <string>
 
 class TempDir {
@@ -13,6 +14,8 @@ public:
     // The folder, and a path inside it, as UTF-8 text.
     const std::string& Path() const { return Path_; }
     std::string operator/(const std::string& relative) const { return Path_ + "/" + relative; }
+    // Writes a file of these bytes in the folder; its path.
+    std::string File(const std::string& relative, const std::string& bytes) const;
 
 private:
     QTemporaryDir Dir_;
@@ -23,6 +26,8 @@ private:
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 bool PathExists(const std::string& path);
+// Everything in a folder but "." and "..", as stored on disk.
+std::set<std::string> FolderNames(const std::string& folder);
 
 // A file path on another file system than `beside` (tmpfs in /dev/shm),
 // removed at the end; empty when this machine has none.

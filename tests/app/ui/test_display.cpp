@@ -45,8 +45,7 @@ protected:
         s.WriteInteger("PrWidth", width);
         s.WriteInteger("PrHeight", height);
         s.WriteInteger("PrZoom", zoomMode);
-        for (const char* position : {"DerAnnee", "DerMois", "DerPhoto"})
-            s.WriteInteger(position, 0);
+        SetLastPhoto(0, 0, 0);
         ASSERT_TRUE(Start());
     }
 

@@ -3,7 +3,7 @@
 // save question, and the restore of the last photo by position.
 
 #include "FixtureAlbum.h"
-#include "RealBoxes.h"
+#include "ModalSteps.h"
 #include "StartUpFixture.h"
 #include "tools/ExifWriter.h"
 
@@ -47,9 +47,7 @@ protected:
     // Starts on the first photo of the album.
     void StartAtFirstPhoto()
     {
-        TRegistry& s = Settings();
-        for (const char* name : {"DerAnnee", "DerMois", "DerPhoto"})
-            s.WriteInteger(name, 0);
+        SetLastPhoto(0, 0, 0);
         ASSERT_TRUE(Start());
     }
 
@@ -227,10 +225,7 @@ TEST_F(Navigator, RestoreByPositionFallsBackToTheLastEntry)
         {-1, 0, 0, "//"},                      // negative: nothing selected
     };
     for (const Case& c : cases) {
-        TRegistry& s = Settings();
-        s.WriteInteger("DerAnnee", c.year);
-        s.WriteInteger("DerMois", c.month);
-        s.WriteInteger("DerPhoto", c.photo);
+        SetLastPhoto(c.year, c.month, c.photo);
         ASSERT_TRUE(Start());
         EXPECT_EQ(Shown(), c.shown) << c.year << " " << c.month << " " << c.photo;
         EXPECT_FALSE(F_info->CascadeBloquee);
@@ -478,10 +473,7 @@ TEST_F(Navigator, FailureSteppingBackLeavesTheListsUnblocked)
     for (const char* photo : {"2003/07/001", "2003/07/002", "2004/01/001", "2004/02/001"})
         album.AddPhoto(photo);
     ::mkfifo((Album / "2003/07/002.txt").c_str(), 0644);
-    TRegistry& s = Settings();
-    s.WriteInteger("DerAnnee", 1);
-    s.WriteInteger("DerMois", 0);
-    s.WriteInteger("DerPhoto", 0);
+    SetLastPhoto(1, 0, 0);
     ASSERT_TRUE(Start());
     F_info->B_prec->click();
     EXPECT_EQ(Shown(), "2003/07/002");
@@ -536,6 +528,14 @@ protected:
     static QWidget* DropDown() { return F_info->Comb_annee->view()->viewport(); }
     // The middle of the closed list, in the navigator.
     static QPoint Combo() { return F_info->Comb_annee->mapTo(F_info, F_info->Comb_annee->rect().center()); }
+
+    // A click on the closed list, through the navigator's window: the window
+    // of the drop-down it opens, or null when none opened.
+    static QWindow* OpenList()
+    {
+        QTest::mouseClick(F_info->windowHandle(), Qt::LeftButton, {}, Combo());
+        return DropDown()->isVisible() ? DropDown()->window()->windowHandle() : nullptr;
+    }
 };
 
 TEST_F(YearList, DoubleClickRefillsTheYears)
@@ -549,9 +549,8 @@ TEST_F(YearList, DoubleClickRefillsTheYears)
 // first click opens the list, whose drop-down then gets the second.
 TEST_F(YearList, SecondClickOfADoubleClickInTheOpenedListRefillsTheYears)
 {
-    QTest::mouseClick(F_info->windowHandle(), Qt::LeftButton, {}, Combo());
-    ASSERT_TRUE(DropDown()->isVisible());
-    QWindow* list = DropDown()->window()->windowHandle();
+    QWindow* list = OpenList();
+    ASSERT_NE(list, nullptr);
     QTest::mouseClick(list, Qt::LeftButton, {}, list->mapFromGlobal(F_info->mapToGlobal(Combo())));
     EXPECT_EQ(F_info->Comb_annee->count(), 3);
     EXPECT_EQ(Shown(), "2001/01/001");
@@ -559,9 +558,8 @@ TEST_F(YearList, SecondClickOfADoubleClickInTheOpenedListRefillsTheYears)
 
 TEST_F(YearList, QuickOpenAndPickIsAPick)
 {
-    QTest::mouseClick(F_info->windowHandle(), Qt::LeftButton, {}, Combo());
-    ASSERT_TRUE(DropDown()->isVisible());
-    QWindow* list = DropDown()->window()->windowHandle();
+    QWindow* list = OpenList();
+    ASSERT_NE(list, nullptr);
     const int firstRow = F_info->Comb_annee->view()->visualRect(F_info->Comb_annee->model()->index(0, 0)).center().y();
     const QPoint first = DropDown()->mapTo(DropDown()->window(), QPoint(DropDown()->width() / 2, firstRow));
     QTest::mouseMove(list, first);

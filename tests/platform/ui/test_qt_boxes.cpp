@@ -1,7 +1,7 @@
 // The real message boxes, answered as a user does: Escape, or the box's
 // close button. They keep the contract of every dialog object.
 
-#include "RealBoxes.h"
+#include "ModalSteps.h"
 
 #include "platform/ui/QtDialogs.h"
 

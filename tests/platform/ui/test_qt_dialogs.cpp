@@ -2,6 +2,7 @@
 // what they show, the checks they make before closing, and the printer's
 // job rules.
 
+#include "ModalSteps.h"
 #include "QStringPrint.h"
 #include "TempDir.h"
 
@@ -12,7 +13,6 @@
 #include "platform/ui/QtPrinter.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -20,48 +20,11 @@
 #include <QMessageBox>
 #include <QPrinter>
 #include <QStandardItemModel>
-#include <QTimer>
-#include <deque>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 namespace {
-
-// Acts on the modal windows as they come up, one step for each, in order.
-class ModalSteps {
-public:
-    template <typename Window>
-    void Then(std::function<void(Window*)> act)
-    {
-        Steps_.push_back({&Window::staticMetaObject, [act](QWidget* w) { act(static_cast<Window*>(w)); }});
-    }
-
-    ModalSteps()
-    {
-        QObject::connect(&Timer_, &QTimer::timeout, [this] {
-            QWidget* window = QApplication::activeModalWidget();
-            if (!window || Steps_.empty() || !window->inherits(Steps_.front().Type->className()))
-                return;
-            // Outside this timer's handler: an action that opens a box
-            // of its own waits in that box's loop, where this timer must
-            // go on firing.
-            QTimer::singleShot(0, window, [act = Steps_.front().Act, window] { act(window); });
-            Steps_.pop_front();
-        });
-        Timer_.start(20);
-    }
-
-    bool Done() const { return Steps_.empty(); }
-
-private:
-    struct Step {
-        const QMetaObject* Type;
-        std::function<void(QWidget*)> Act;
-    };
-    std::deque<Step> Steps_;
-    QTimer Timer_;
-};
 
 // Closes a message box with its only or its first button, keeping its text.
 std::function<void(QMessageBox*)> Answer(QString& text, QMessageBox::StandardButton button = QMessageBox::Ok)

@@ -64,10 +64,7 @@ protected:
     // Starts with the navigator on the given positions and opens the sorter.
     void Open(int year, int month, int photo)
     {
-        TRegistry& s = Settings();
-        s.WriteInteger("DerAnnee", year);
-        s.WriteInteger("DerMois", month);
-        s.WriteInteger("DerPhoto", photo);
+        SetLastPhoto(year, month, photo);
         ASSERT_TRUE(Start());
         F_princ->Trieur->trigger();
         ASSERT_NE(F_trieur, nullptr);

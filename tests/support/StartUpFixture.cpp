@@ -40,6 +40,14 @@ TRegistry& StartUpFixture::Settings()
     return *Settings_;
 }
 
+void StartUpFixture::SetLastPhoto(int year, int month, int photo)
+{
+    TRegistry& s = Settings();
+    s.WriteInteger("DerAnnee", year);
+    s.WriteInteger("DerMois", month);
+    s.WriteInteger("DerPhoto", photo);
+}
+
 std::string StartUpFixture::SettingsFile() const
 {
     return TRegistry::FileName(SettingsKey);

@@ -25,6 +25,9 @@ protected:
     void Close();
     // The settings key as stored now, opened without creating it.
     TRegistry& Settings();
+    // Stores the last photo viewed, as positions in the year, month and
+    // photo lists.
+    void SetLastPhoto(int year, int month, int photo);
     std::string SettingsFile() const;
 
     TempDir Config;
