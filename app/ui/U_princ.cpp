@@ -1,5 +1,6 @@
 #include "app/ui/U_princ.h"
 
+#include "app/Preload.h"
 #include "app/ui/U_apropos.h"
 #include "app/ui/U_info.h"
 #include "app/ZoomLayout.h"
@@ -193,6 +194,7 @@ void TF_princ::FormShow()
         if (Registre->OpenKey(SettingsKey, true))
             RestorePlacement();
         JpegCourant = NewJpegCourant();
+        Preload = std::make_unique<TPreloader>();
         int zoom = 3;
         if (Registre->ValueExists("PrZoom"))
             zoom = Registre->ReadInteger("PrZoom") & 0xFF;
@@ -276,6 +278,7 @@ void TF_princ::closeEvent(QCloseEvent* event)
 void TF_princ::OnClose()
 {
     JpegCourant.reset();
+    Preload.reset();  // no decode outlives the window
     MiseEnPageBloquee = true;
     if (Registre) {
         try {
@@ -346,6 +349,8 @@ void TF_princ::ChargePhoto(const AnsiString& fileName)
     TStringList exif;
     try {
         JpegCourant->LoadFromFile(fileName);
+        if (Preload)
+            Preload->Deliver(fileName, *JpegCourant);
         AnsiString date, camera;
         if (ReadExif(fileName, exif)) {
             date = exif.Values("DateTime");

@@ -16,6 +16,7 @@ class QScrollArea;
 class TBitmap;
 class TIJpeg;
 class TImage;
+class TPreloader;
 class TRegistry;
 
 // The settings key under HKEY_CURRENT_USER.
@@ -62,6 +63,9 @@ public:
     bool Terminated() const { return Terminated_; }
 
     std::unique_ptr<TIJpeg> JpegCourant;
+    // Decodes the navigator's neighbours of the shown photo ahead; from the
+    // first show until the close.
+    std::unique_ptr<TPreloader> Preload;
     std::unique_ptr<TRegistry> Registre;
     bool MiseEnPageBloquee = false;
     int AncreX = 0;
