@@ -81,6 +81,7 @@ void TPreloader::Run()
             job = NextQueued();
             job->State = TPreloadState::Decoding;
             Decoding_ = true;
+            ++Decodes_;
         }
         TDecoded decoded = DecodePhoto(job->FileName);
         {
@@ -191,4 +192,10 @@ std::vector<AnsiString> TPreloader::Held() const
         if (entry->State == TPreloadState::Ready)
             held.push_back(entry->FileName);
     return held;
+}
+
+std::uint64_t TPreloader::Decodes() const
+{
+    const std::lock_guard lock(Mutex_);
+    return Decodes_;
 }

@@ -9,6 +9,7 @@
 #include "platform/Text.h"
 
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -40,6 +41,8 @@ public:
     void WaitIdle();
     // The photo files whose pixels are held.
     std::vector<AnsiString> Held() const;
+    // How many decodes were started, for tests and benchmarks.
+    std::uint64_t Decodes() const;
 
 private:
     struct TEntry;
@@ -56,5 +59,6 @@ private:
     TEntries Entries_;                  // the wanted photos, in order
     bool Decoding_ = false;
     bool Stopping_ = false;
+    std::uint64_t Decodes_ = 0;
     std::thread Thread_;  // last: it starts once the rest exists
 };
