@@ -19,7 +19,9 @@ struct TDecoded {
 // The photo decoded as the view's copy decodes it, when the file is the
 // same before and after. A header that cannot be read, or an image beyond
 // the codec's bound, leaves the graphic without a size: it is not decoded.
-TDecoded DecodePhoto(const AnsiString& fileName)
+// The pixels go into `memory` when it has the photo's size: memory that
+// held a photo before is taken again as it is, without faulting it in anew.
+TDecoded DecodePhoto(const AnsiString& fileName, QImage memory)
 {
     const std::optional<TFileIdentity> before = IdentifyFile(fileName);
     if (!before)
@@ -30,13 +32,27 @@ TDecoded DecodePhoto(const AnsiString& fileName)
         if (jpeg.GetWidth() <= 0 || jpeg.GetHeight() <= 0)
             return {};
         TBitmap pixels;
-        pixels.Assign(&jpeg);
+        pixels.SetImage(memory);
+        memory = QImage();
+        pixels.SetSizeForWriting(jpeg.GetWidth(), jpeg.GetHeight());
+        pixels.Canvas().Draw(0, 0, jpeg);
         if (IdentifyFile(fileName) != before)
             return {};
         return {pixels.Image(), before};
     } catch (...) {
         return {};  // the view decodes it again and reports what fails
     }
+}
+
+// Pixels that nothing else holds, taken out of `images`.
+QImage TakeUnshared(std::vector<QImage>& images)
+{
+    const auto at = std::find_if(images.begin(), images.end(), [](const QImage& i) { return i.isDetached(); });
+    if (at == images.end())
+        return {};
+    QImage taken = std::move(*at);
+    images.erase(at);
+    return taken;
 }
 
 }  // namespace
@@ -69,24 +85,36 @@ TPreloader::~TPreloader()
         Thread_.join();
 }
 
+// Pixels let go of are released here rather than on the window's thread;
+// those that nothing else holds any more become the memory of the next
+// decode, so that the photos' memory is taken again as it is.
 void TPreloader::Run()
 {
     for (;;) {
         std::shared_ptr<TEntry> job;
+        QImage memory;
+        std::vector<QImage> idle;
         {
             std::unique_lock lock(Mutex_);
-            Wake_.wait(lock, [this] { return Stopping_ || NextQueued(); });
+            Wake_.wait(lock, [this] { return Stopping_ || NextQueued() || !Released_.empty(); });
             if (Stopping_)
                 return;
             job = NextQueued();
+            if (!job) {
+                idle.swap(Released_);
+                continue;
+            }
             job->State = TPreloadState::Decoding;
             Decoding_ = true;
             ++Decodes_;
+            memory = TakeUnshared(Released_);
         }
-        TDecoded decoded = DecodePhoto(job->FileName);
+        TDecoded decoded = DecodePhoto(job->FileName, std::move(memory));
         {
             const std::lock_guard lock(Mutex_);
-            if (decoded.Identity) {
+            if (std::find(Entries_.begin(), Entries_.end(), job) == Entries_.end()) {
+                Released_.push_back(std::move(decoded.Pixels));  // no longer wanted
+            } else if (decoded.Identity) {
                 job->Pixels = std::move(decoded.Pixels);
                 job->Identity = *decoded.Identity;
                 job->State = TPreloadState::Ready;
@@ -96,7 +124,6 @@ void TPreloader::Run()
             Decoding_ = false;
         }
         Finished_.notify_all();
-        // A job dropped meanwhile goes here, with its pixels.
     }
 }
 
@@ -116,6 +143,8 @@ std::shared_ptr<TPreloader::TEntry> TPreloader::NextQueued() const
 
 void TPreloader::Drop(const std::shared_ptr<TEntry>& entry)
 {
+    if (!entry->Pixels.isNull())
+        Released_.push_back(std::move(entry->Pixels));
     std::erase(Entries_, entry);
 }
 
@@ -123,27 +152,23 @@ void TPreloader::Follow(const AnsiString& shown, const std::vector<AnsiString>& 
 {
     if (!Thread_.joinable())
         return;
-    TEntries dropped;
     {
         const std::lock_guard lock(Mutex_);
         TEntries wanted;
-        const auto keep = [&](const AnsiString& fileName, bool decode) {
+        const auto want = [&](const AnsiString& fileName) {
             if (fileName.empty() || std::any_of(wanted.begin(), wanted.end(), [&](const std::shared_ptr<TEntry>& e) {
                     return e->FileName == fileName;
                 }))
                 return;
             std::shared_ptr<TEntry> entry = Find(fileName);
-            if (entry && (decode || entry->State != TPreloadState::Queued))
-                wanted.push_back(entry);
-            else if (decode)
-                wanted.push_back(std::make_shared<TEntry>(fileName));
+            wanted.push_back(entry ? entry : std::make_shared<TEntry>(fileName));
         };
-        keep(shown, false);
+        want(shown);
         for (const AnsiString& fileName : neighbours)
-            keep(fileName, true);
-        for (const std::shared_ptr<TEntry>& entry : Entries_)
+            want(fileName);
+        for (const std::shared_ptr<TEntry>& entry : TEntries(Entries_))
             if (std::find(wanted.begin(), wanted.end(), entry) == wanted.end())
-                dropped.push_back(entry);
+                Drop(entry);
         Entries_ = std::move(wanted);
     }
     Wake_.notify_one();
@@ -158,12 +183,15 @@ void TPreloader::Deliver(const AnsiString& fileName, TIJpeg& jpeg)
         const std::shared_ptr<TEntry> entry = Find(fileName);
         if (!entry)
             return;
-        // One not started yet is not waited for: the view decodes it.
-        if (entry->State == TPreloadState::Queued) {
+        // One queued behind another photo's decode is not waited for: the
+        // view decodes it. The first in the queue starts at once.
+        if (entry->State == TPreloadState::Queued && (Decoding_ || NextQueued() != entry)) {
             Drop(entry);
             return;
         }
-        Finished_.wait(lock, [&] { return entry->State != TPreloadState::Decoding; });
+        Finished_.wait(lock, [&] {
+            return entry->State != TPreloadState::Queued && entry->State != TPreloadState::Decoding;
+        });
         if (entry->State == TPreloadState::Failed) {
             Drop(entry);
             return;
@@ -173,9 +201,12 @@ void TPreloader::Deliver(const AnsiString& fileName, TIJpeg& jpeg)
     }
     if (jpeg.Scale() == 0 && IdentifyFile(fileName) == identity && jpeg.AdoptPixels(pixels))
         return;
-    const std::lock_guard lock(Mutex_);
-    if (const std::shared_ptr<TEntry> stale = Find(fileName))
-        Drop(stale);
+    {
+        const std::lock_guard lock(Mutex_);
+        if (const std::shared_ptr<TEntry> stale = Find(fileName))
+            Drop(stale);
+    }
+    Wake_.notify_one();
 }
 
 void TPreloader::WaitIdle()

@@ -1,13 +1,14 @@
 #pragma once
-// Decodes the photos next to the shown one on a thread of its own while the
-// shown one is looked at, so that a step to one of them finds its pixels
-// ready. It holds the pixels of the shown photo and of its neighbours and
-// no others, and hands them over only while the file is as it was decoded.
-// All calls come from the window's thread; the thread of its own touches
-// the codec and bitmaps only.
+// Decodes the shown photo and the photos next to it on a thread of its own,
+// the neighbours while the shown one is looked at, so that a step to one of
+// them finds its pixels ready. It holds the pixels of the shown photo and
+// of its neighbours and no others, and hands them over only while the file
+// is as it was decoded. All calls come from the window's thread; the
+// thread of its own touches the codec and bitmaps only.
 
 #include "platform/Text.h"
 
+#include <QImage>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -25,16 +26,16 @@ public:
     TPreloader(const TPreloader&) = delete;
     TPreloader& operator=(const TPreloader&) = delete;
 
-    // The photo file shown now (empty for none) and its neighbours, the
-    // most wanted first: their pixels are kept, or decoded in that order;
-    // every other photo's are dropped. The shown photo is never decoded
-    // here: it is the view's to decode when it had no preload.
+    // The photo file about to be shown (empty for none) and its
+    // neighbours, the most wanted first: their pixels are kept, or decoded
+    // in that order, the shown photo first; every other photo's are
+    // dropped.
     void Follow(const AnsiString& shown, const std::vector<AnsiString>& neighbours);
-    // Gives `jpeg`, just loaded from `fileName`, the pixels preloaded for
+    // Gives `jpeg`, just loaded from `fileName`, the pixels decoded here for
     // that file when the file is unchanged since; waits for its decode when
-    // it is under way, never for another photo's. Without pixels (no
-    // preload, a failed one, a changed file) the graphic stays pending and
-    // decodes itself as it would have.
+    // it is under way or next, never for another photo's. Without pixels
+    // (a decode of another photo under way, a failed one, a changed file)
+    // the graphic stays pending and decodes itself as it would have.
     void Deliver(const AnsiString& fileName, TIJpeg& jpeg);
 
     // Returns once nothing is queued or being decoded.
@@ -57,6 +58,7 @@ private:
     std::condition_variable Wake_;      // to the thread: work, or stop
     std::condition_variable Finished_;  // from the thread: a decode ended
     TEntries Entries_;                  // the wanted photos, in order
+    std::vector<QImage> Released_;      // pixels let go of, for the thread
     bool Decoding_ = false;
     bool Stopping_ = false;
     std::uint64_t Decodes_ = 0;

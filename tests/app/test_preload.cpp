@@ -90,8 +90,8 @@ TEST_F(Preload, HandsOverThePixelsOfTheFilesOwnDecode)
     const QImage expected = OwnDecode(File("b"));
     Preloader.Follow(File("a"), {File("b"), File("c")});
     Preloader.WaitIdle();
-    EXPECT_EQ(Preloader.Held(), (Names{File("b"), File("c")}));
-    EXPECT_EQ(Preloader.Decodes(), 2u);  // never the shown photo
+    EXPECT_EQ(Preloader.Held(), (Names{File("a"), File("b"), File("c")}));
+    EXPECT_EQ(Preloader.Decodes(), 3u);
 
     TIJpeg shown;
     shown.LoadFromFile(File("b"));
@@ -183,21 +183,31 @@ TEST_F(Preload, KeepsTheShownPhotoAndItsNeighboursOnly)
     EXPECT_EQ(Preloader.Decodes(), 3u);
 
     // Dropped pixels are not handed over.
+    Preloader.Follow(File("a"), {});
+    TIJpeg dropped;
+    dropped.LoadFromFile(File("c"));
+    Preloader.Deliver(File("c"), dropped);
+    EXPECT_FALSE(dropped.Decoded());
+    EXPECT_EQ(Preloader.Held(), Names{File("a")});
+}
+
+TEST_F(Preload, AShownPhotoWithoutPreloadIsDecodedFirstAndWaitedFor)
+{
+    Preloader.Follow(File("b"), {File("c"), File("a")});
     TIJpeg shown;
     shown.LoadFromFile(File("b"));
     Preloader.Deliver(File("b"), shown);
-    EXPECT_FALSE(shown.Decoded());
-    // A photo shown without a preload is the view's to decode.
-    Preloader.Follow(File("b"), {});
+    EXPECT_TRUE(shown.Decoded());
+    ASSERT_FALSE(Preloader.Held().empty());
+    EXPECT_EQ(Preloader.Held().front(), File("b"));
     Preloader.WaitIdle();
-    EXPECT_TRUE(Preloader.Held().empty());
-    EXPECT_EQ(Preloader.Decodes(), 3u);
+    EXPECT_EQ(Preloader.Held(), (Names{File("b"), File("c"), File("a")}));
 }
 
 TEST_F(Preload, AStepWaitsForTheDecodeOfItsPhotoAndNoOther)
 {
     WriteLarge("large");
-    Preloader.Follow(File("a"), {File("large"), File("b")});
+    Preloader.Follow({}, {File("large"), File("b")});
     WaitForDecodes(Preloader, 1);
 
     // The step to the photo queued behind does not wait: its preload is

@@ -139,7 +139,7 @@ TEST_F(PreloadedSteps, FollowTheAlbumOrderAcrossMonthsAndYears)
     // At the album's start the step back goes round to its end.
     Names held = F_princ->Preload->Held();
     std::sort(held.begin(), held.end());
-    EXPECT_EQ(held, (Names{"2003\\11\\002.jpg", "2004\\01\\002.jpg"}));
+    EXPECT_EQ(held, (Names{"2003\\11\\001.jpg", "2003\\11\\002.jpg", "2004\\01\\002.jpg"}));
 
     F_info->B_suivClick();
     F_info->B_suivClick();
