@@ -6,6 +6,7 @@
 #include <QImage>
 #include <algorithm>
 #include <optional>
+#include <pthread.h>
 
 namespace {
 
@@ -90,6 +91,7 @@ TPreloader::~TPreloader()
 // decode, so that the photos' memory is taken again as it is.
 void TPreloader::Run()
 {
+    pthread_setname_np(pthread_self(), "preload");
     for (;;) {
         std::shared_ptr<TEntry> job;
         QImage memory;

@@ -106,7 +106,7 @@ void RestartEveryRow(jpeg_compress_struct& cinfo)
 std::string PhotoBytes(TKind kind)
 {
     QImage image = Scene();
-    Roughen(image, kind == Synthetic ? 8 : 11, kind != Synthetic, 7);
+    Roughen(image, kind == Synthetic ? 8 : 10, kind != Synthetic, 7);
     JpegEncoding encoding;
     encoding.Width = PhotoWidth;
     encoding.Height = PhotoHeight;
