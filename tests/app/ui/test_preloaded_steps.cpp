@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -130,7 +131,11 @@ TEST_P(SamePixels, WithAndWithoutPreloading)
 
 INSTANTIATE_TEST_SUITE_P(EveryMode, SamePixels,
                          ::testing::Values(PixelCase{1, false}, PixelCase{1, true}, PixelCase{2, false},
-                                           PixelCase{2, true}, PixelCase{3, false}, PixelCase{3, true}));
+                                           PixelCase{2, true}, PixelCase{3, false}, PixelCase{3, true}),
+                         [](const ::testing::TestParamInfo<PixelCase>& info) {
+                             return "Zoom" + std::to_string(info.param.zoomMode) +
+                                    (info.param.highQuality ? "HighQuality" : "Plain");
+                         });
 
 TEST_F(PreloadedSteps, FollowTheAlbumOrderAcrossMonthsAndYears)
 {
