@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -40,11 +41,16 @@ QImage PixelsOf(TIJpeg& jpeg)
     return pixels.Image();
 }
 
-// The threads of this process.
-std::size_t Threads()
+// The preload threads of this process (the codec may keep threads of its own).
+std::size_t PreloadThreads()
 {
-    return std::size_t(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
-                                     std::filesystem::directory_iterator()));
+    std::size_t count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string name;
+        std::ifstream(task.path() / "comm") >> name;
+        count += name == "preload";
+    }
+    return count;
 }
 
 // Until the preloader has started `count` decodes in all.
@@ -229,12 +235,13 @@ TEST_F(Preload, AStepWaitsForTheDecodeOfItsPhotoAndNoOther)
 TEST_F(Preload, ClosingDuringADecodeLeavesNoThreadBehind)
 {
     WriteLarge("large");
-    const std::size_t threads = Threads();
+    const std::size_t threads = PreloadThreads();
     auto preload = std::make_unique<TPreloader>();
     preload->Follow({}, {File("large"), File("a")});
     WaitForDecodes(*preload, 1);
+    EXPECT_EQ(PreloadThreads(), threads + 1);
     preload.reset();
-    EXPECT_EQ(Threads(), threads);
+    EXPECT_EQ(PreloadThreads(), threads);
 }
 
 }  // namespace
