@@ -10,11 +10,14 @@
 #include "platform/Exceptions.h"
 
 #include <QImage>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <set>
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -41,16 +44,18 @@ QImage PixelsOf(TIJpeg& jpeg)
     return pixels.Image();
 }
 
-// The preload threads of this process (the codec may keep threads of its own).
-std::size_t PreloadThreads()
+// The ids of this process's threads named as the preload thread names
+// itself (threads that it starts take its name too).
+std::set<std::string> PreloadThreads()
 {
-    std::size_t count = 0;
+    std::set<std::string> ids;
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
         std::string name;
         std::ifstream(task.path() / "comm") >> name;
-        count += name == "preload";
+        if (name == "preload")
+            ids.insert(task.path().filename());
     }
-    return count;
+    return ids;
 }
 
 // Until the preloader has started `count` decodes in all.
@@ -235,13 +240,19 @@ TEST_F(Preload, AStepWaitsForTheDecodeOfItsPhotoAndNoOther)
 TEST_F(Preload, ClosingDuringADecodeLeavesNoThreadBehind)
 {
     WriteLarge("large");
-    const std::size_t threads = PreloadThreads();
+    const std::set<std::string> before = PreloadThreads();
     auto preload = std::make_unique<TPreloader>();
+    // Its own thread, found before it starts any other.
+    std::set<std::string> own;
+    for (int waited = 0; own.empty() && waited < 10000; ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::ranges::set_difference(PreloadThreads(), before, std::inserter(own, own.end()));
+    }
+    ASSERT_EQ(own.size(), 1u);
     preload->Follow({}, {File("large"), File("a")});
     WaitForDecodes(*preload, 1);
-    EXPECT_EQ(PreloadThreads(), threads + 1);
     preload.reset();
-    EXPECT_EQ(PreloadThreads(), threads);
+    EXPECT_FALSE(std::filesystem::exists("/proc/self/task/" + *own.begin()));
 }
 
 }  // namespace
