@@ -188,7 +188,9 @@ TEST_F(Preload, KeepsTheShownPhotoAndItsNeighboursOnly)
     Preloader.Follow({}, {File("a"), File("b")});
     Preloader.WaitIdle();
     Preloader.Follow(File("a"), {File("c")});
-    EXPECT_EQ(Preloader.Held(), Names{File("a")});
+    const Names now = Preloader.Held();  // c may be decoded already
+    EXPECT_EQ(now.front(), File("a"));
+    EXPECT_EQ(std::count(now.begin(), now.end(), File("b")), 0);
     Preloader.WaitIdle();
     EXPECT_EQ(Preloader.Held(), (Names{File("a"), File("c")}));
     EXPECT_EQ(Preloader.Decodes(), 3u);
