@@ -63,8 +63,8 @@ public:
     bool Terminated() const { return Terminated_; }
 
     std::unique_ptr<TIJpeg> JpegCourant;
-    // Decodes the navigator's neighbours of the shown photo ahead; from the
-    // first show until the close.
+    // Decodes the shown photo and its neighbours in the album order on a
+    // thread of its own; from the first show until the close.
     std::unique_ptr<TPreloader> Preload;
     std::unique_ptr<TRegistry> Registre;
     bool MiseEnPageBloquee = false;
