@@ -1,10 +1,13 @@
-// One next-photo step of the viewer on 24-megapixel photos, from the
-// navigator's button to the view's first paint, offscreen, in "Retaille si
-// trop grand" at 1280 x 800; beside what a plain Qt viewer does with the same
-// file and libjpeg-turbo's bare decode. Also a repaint with nothing changed,
-// and the peak memory of stepping through 20 photos, in plain display and in
-// high quality.
+// Steps of the viewer on 24-megapixel photos, from the navigator's button to
+// the view's first paint, offscreen, in "Retaille si trop grand" at
+// 1280 x 800: to a neighbour decoded ahead, back to back, and cold (a jump
+// through the photo list, or with nothing decoded ahead); beside what plain
+// Qt viewers do with the same file and libjpeg-turbo's bare decode. Also a
+// repaint with nothing changed, and the peak memory of stepping through 20
+// photos. Photos come in three kinds: a smooth synthetic picture, and one
+// of a camera's size and weight, without and with restart markers.
 
+#include "app/Preload.h"
 #include "app/ui/Startup.h"
 #include "app/ui/U_info.h"
 #include "app/ui/U_princ.h"
@@ -19,25 +22,32 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QImageReader>
 #include <QPainter>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
 #include <turbojpeg.h>
+#include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <fstream>
-#include <string>
+#include <map>
 #include <vector>
 
 namespace {
 
 constexpr int PhotoWidth = 6000;
 constexpr int PhotoHeight = 4000;
-constexpr int Photos = 20;
+// The view of such a photo in "Retaille si trop grand" at 1280 x 800.
+constexpr int ViewWidth = 1117;
+constexpr int ViewHeight = 745;
+constexpr int TimedPhotos = 8;  // a jump of 3 never lands on a neighbour
+constexpr int MemoryPhotos = 20;
 
 // Every question is answered Yes: the end of the album wraps to its start.
 class YesDialogs : public TDialogs {
@@ -51,8 +61,11 @@ public:
     bool PrintDialog(TPrinter&, const TPrintDialogOptions&) override { return false; }
 };
 
-// A photo-like picture (gradients, shapes, grain) at quality 90, 4:2:0.
-std::string PhotoBytes()
+enum TKind { Synthetic, Camera, CameraRestarts, Kinds };
+constexpr std::array<const char*, Kinds> KindNames{"synthetic", "camera", "camera_restarts"};
+
+// Gradients and shapes: a smooth picture that compresses well.
+QImage Scene()
 {
     QImage image(PhotoWidth, PhotoHeight, QImage::Format_RGB888);
     QPainter painter(&image);
@@ -67,31 +80,54 @@ std::string PhotoBytes()
     for (int i = 0; i < 40; ++i)
         painter.drawEllipse(QPoint(150 * i, 3000 + (i % 7) * 60), 260, 200);
     painter.end();
-    QRandomGenerator grain(7);
-    for (int y = 0; y < PhotoHeight; ++y) {
-        uchar* row = image.scanLine(y);
-        for (int x = 0; x < PhotoWidth * 3; ++x)
-            row[x] = uchar(std::clamp(int(row[x]) + int(grain.bounded(17)) - 8, 0, 255));
-    }
-    return EncodeJpeg(image, 90);
+    return image;
 }
 
-// An album of `count` copies of the photo in 2004/05, and settings that
+// Grain of the given amplitude on every sample, and with `texture` a fine
+// pattern as of leaves or fabric.
+void Roughen(QImage& image, int amplitude, bool texture, quint32 seed)
+{
+    QRandomGenerator grain(seed);
+    for (int y = 0; y < image.height(); ++y) {
+        uchar* row = image.scanLine(y);
+        for (int x = 0; x < image.width() * 3; ++x) {
+            const int pixel = x / 3;
+            const int pattern = texture ? ((pixel * 7 + y * 3) % 23) - 11 + ((pixel / 3 + y / 5) % 9) * 2 : 0;
+            const int noise = int(grain.bounded(2 * amplitude + 1)) - amplitude;
+            row[x] = uchar(std::clamp(int(row[x]) + pattern + noise, 0, 255));
+        }
+    }
+}
+
+void RestartEveryRow(jpeg_compress_struct& cinfo)
+{
+    cinfo.restart_in_rows = 1;
+}
+
+std::string PhotoBytes(TKind kind)
+{
+    QImage image = Scene();
+    Roughen(image, kind == Synthetic ? 8 : 10, kind != Synthetic, 7);
+    JpegEncoding encoding;
+    encoding.Width = PhotoWidth;
+    encoding.Height = PhotoHeight;
+    encoding.Quality = kind == Synthetic ? 90 : 92;
+    if (kind == CameraRestarts)
+        encoding.Adjust = &RestartEveryRow;
+    return CompressJpeg(encoding, [&](int y) { return image.constScanLine(y); });
+}
+
+// An album of `count` copies of one photo in 2004/05, and settings that
 // open the main window in its normal state at 1280 x 800.
 struct BenchAlbum {
-    explicit BenchAlbum(int count)
+    BenchAlbum(int count, const std::string& bytes)
     {
-        if (count > 0) {
-            QDir(Root.path()).mkpath(QStringLiteral("2004/05"));
-            const std::string bytes = PhotoBytes();
-            for (int i = 1; i <= count; ++i) {
-                std::ofstream out(QStringLiteral("%1/2004/05/%2.jpg").arg(Root.path()).arg(i, 3, 10, QChar('0'))
-                                      .toStdString(), std::ios::binary);
-                out.write(bytes.data(), std::streamsize(bytes.size()));
-            }
+        QDir(Root.path()).mkpath(QStringLiteral("2004/05"));
+        for (int i = 1; i <= count; ++i) {
+            std::ofstream out(Photo(i).toStdString(), std::ios::binary);
+            out.write(bytes.data(), std::streamsize(bytes.size()));
         }
-        qputenv("XDG_CONFIG_HOME", (Root.path() + QStringLiteral("/config")).toUtf8());
-        QDir::setCurrent(Root.path());
+        Enter();
         TRegistry settings;
         settings.OpenKey(SettingsKey, true);
         settings.WriteInteger("PrWSi", 0);
@@ -102,12 +138,22 @@ struct BenchAlbum {
             settings.WriteInteger(name, 0);
     }
 
-    QString FirstPhoto() const { return Root.path() + QStringLiteral("/2004/05/001.jpg"); }
+    // The album and its settings become the program's.
+    void Enter() const
+    {
+        qputenv("XDG_CONFIG_HOME", (Root.path() + QStringLiteral("/config")).toUtf8());
+        QDir::setCurrent(Root.path());
+    }
+
+    QString Photo(int i) const
+    {
+        return QStringLiteral("%1/2004/05/%2.jpg").arg(Root.path()).arg(i, 3, 10, QChar('0'));
+    }
 
     QTemporaryDir Root;
 };
 
-BenchAlbum* Album = nullptr;
+std::map<TKind, std::unique_ptr<BenchAlbum>> Albums;
 YesDialogs Answers;
 
 void Step()
@@ -116,41 +162,121 @@ void Step()
     F_princ->I_Photo->repaint();
 }
 
-void BM_StepQualityOff(benchmark::State& state)
+// Until the shown photo and its neighbours are decoded.
+void Settle()
 {
+    if (F_princ && F_princ->Preload)
+        F_princ->Preload->WaitIdle();
+}
+
+// The program open on an album for the time of one benchmark, its first
+// photo shown.
+class Program {
+public:
+    explicit Program(TKind kind, bool highQuality = false)
+    {
+        Albums.at(kind)->Enter();
+        if (!CreateForms()) {
+            std::fprintf(stderr, "the program did not start\n");
+            std::exit(1);
+        }
+        if (highQuality)
+            F_princ->HauteQualiteClick();
+        F_princ->I_Photo->repaint();
+        Settle();
+    }
+    ~Program() { DestroyForms(); }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+};
+
+// Through the photo list to a photo three places on: never a neighbour.
+void Jump()
+{
+    QComboBox* photos = F_info->Comb_photo;
+    photos->setCurrentIndex((photos->currentIndex() + 3) % photos->count());
+    F_info->Comb_photoChange();
+    F_princ->I_Photo->repaint();
+}
+
+// Steps after a pause in which the neighbours are decoded.
+void BM_StepPreloaded(benchmark::State& state, TKind kind, bool highQuality)
+{
+    const Program program(kind, highQuality);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Settle();
+        state.ResumeTiming();
+        Step();
+    }
+}
+
+// Steps as fast as they come, as when the key is held down.
+void BM_StepBackToBack(benchmark::State& state, TKind kind)
+{
+    const Program program(kind);
     for (auto _ : state)
         Step();
 }
 
-void BM_StepQualityOn(benchmark::State& state)
+// A jump to a photo that is no neighbour, after a pause.
+void BM_Jump(benchmark::State& state, TKind kind)
 {
-    F_princ->HauteQualiteClick();
-    for (auto _ : state)
-        Step();
-    F_princ->HauteQualiteClick();
+    const Program program(kind);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Settle();
+        state.ResumeTiming();
+        Jump();
+    }
 }
 
-void BM_Repaint(benchmark::State& state)
+// Steps with nothing decoded ahead, as before the preload.
+void BM_StepUnloaded(benchmark::State& state, TKind kind, bool highQuality)
 {
+    const Program program(kind, highQuality);
+    F_princ->Preload.reset();
+    for (auto _ : state)
+        Step();
+}
+
+void BM_Repaint(benchmark::State& state, TKind kind)
+{
+    const Program program(kind);
     Step();
     for (auto _ : state)
         F_princ->I_Photo->repaint();
 }
 
-// A plain Qt viewer: read the file, draw it scaled into the window.
-void BM_QtViewer(benchmark::State& state)
+// A plain Qt viewer: read the whole file, draw it scaled into the window.
+void BM_QtViewer(benchmark::State& state, TKind kind)
 {
     QImage window(1280, 800 - 55, QImage::Format_RGB32);
+    const QString photo = Albums.at(kind)->Photo(1);
     for (auto _ : state) {
-        const QImage photo = QImageReader(Album->FirstPhoto()).read();
+        const QImage image = QImageReader(photo).read();
         QPainter painter(&window);
-        painter.drawImage(QRect(0, 0, 1117, 745), photo);
+        painter.drawImage(QRect(0, 0, ViewWidth, ViewHeight), image);
     }
 }
 
-void BM_BareDecode(benchmark::State& state)
+// The fastest plain Qt way: the reader decodes at the view's size.
+void BM_QtScaledViewer(benchmark::State& state, TKind kind)
 {
-    std::ifstream in(Album->FirstPhoto().toStdString(), std::ios::binary);
+    QImage window(1280, 800 - 55, QImage::Format_RGB32);
+    const QString photo = Albums.at(kind)->Photo(1);
+    for (auto _ : state) {
+        QImageReader reader(photo);
+        reader.setScaledSize(QSize(ViewWidth, ViewHeight));
+        const QImage image = reader.read();
+        QPainter painter(&window);
+        painter.drawImage(0, 0, image);
+    }
+}
+
+void BM_BareDecode(benchmark::State& state, TKind kind)
+{
+    std::ifstream in(Albums.at(kind)->Photo(1).toStdString(), std::ios::binary);
     const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<unsigned char> pixels(std::size_t(PhotoWidth) * PhotoHeight * 3);
     tjhandle decoder = tjInitDecompress();
@@ -159,50 +285,129 @@ void BM_BareDecode(benchmark::State& state)
     tjDestroy(decoder);
 }
 
-BENCHMARK(BM_StepQualityOff)->Name("Step/QualityOff")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_StepQualityOn)->Name("Step/QualityOn")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Repaint)->Name("Repaint")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_QtViewer)->Name("Step/QtViewer")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BareDecode)->Name("Step/BareDecode")->Unit(benchmark::kMillisecond)->UseRealTime();
+std::string Named(const char* name, TKind kind)
+{
+    return std::string(name) + "/" + KindNames[kind];
+}
 
-// The peak resident memory of this process, in bytes: the high-water mark
-// of its own memory since it was started.
-long OwnPeakMemory()
+template <typename... Args>
+void Register(const char* name, TKind kind, void (*run)(benchmark::State&, TKind, Args...), Args... args)
+{
+    benchmark::RegisterBenchmark(Named(name, kind).c_str(), run, kind, args...)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+}
+
+void Pair(const char* label, const char* subject, const char* anchor, TKind kind, double target)
+{
+    char value[160];
+    std::snprintf(value, sizeof value, "%s %s %g", Named(subject, kind).c_str(), Named(anchor, kind).c_str(), target);
+    benchmark::AddCustomContext(std::string("pair:") + label + ", " + KindNames[kind], value);
+}
+
+void RegisterAll()
+{
+    for (const TKind kind : {Synthetic, Camera}) {
+        Register("Step/Preloaded", kind, BM_StepPreloaded, false);
+        Register("Step/PreloadedQuality", kind, BM_StepPreloaded, true);
+        Register("Step/BackToBack", kind, BM_StepBackToBack);
+        Register("Step/Unloaded", kind, BM_StepUnloaded, false);
+        Register("Step/UnloadedQuality", kind, BM_StepUnloaded, true);
+        Register("Repaint", kind, BM_Repaint);
+        Register("QtViewer", kind, BM_QtViewer);
+        Register("QtScaledViewer", kind, BM_QtScaledViewer);
+        Pair("Step to a preloaded neighbour vs bare decode", "Step/Preloaded", "BareDecode", kind, 0.08);
+        Pair("Step to a preloaded neighbour vs Qt viewer at the view's size", "Step/Preloaded", "QtScaledViewer", kind,
+             0.12);
+        Pair("Step to a preloaded neighbour, high quality, vs bare decode", "Step/PreloadedQuality", "BareDecode", kind,
+             0.08);
+        Pair("Steps back to back vs bare decode each", "Step/BackToBack", "BareDecode", kind, 1.0);
+        Pair("Step with nothing decoded ahead vs bare decode", "Step/Unloaded", "BareDecode", kind, 1.25);
+        Pair("Step with nothing decoded ahead, high quality, vs bare decode", "Step/UnloadedQuality", "BareDecode",
+             kind, 1.5);
+        Pair("Step with nothing decoded ahead vs plain Qt viewer", "Step/Unloaded", "QtViewer", kind, 0.6);
+        Pair("Repaint with nothing changed vs step with nothing decoded ahead", "Repaint", "Step/Unloaded", kind, 0.1);
+    }
+    for (const TKind kind : {Synthetic, Camera, CameraRestarts}) {
+        Register("Jump", kind, BM_Jump);
+        Register("BareDecode", kind, BM_BareDecode);
+    }
+    Pair("Cold step (a jump) vs bare decode", "Jump", "BareDecode", Synthetic, 1.05);
+    Pair("Cold step (a jump) vs bare decode", "Jump", "BareDecode", Camera, 1.05);
+    Pair("Cold step (a jump), restart markers, vs bare decode", "Jump", "BareDecode", CameraRestarts, 0.4);
+}
+
+// The peak resident memory of this process, in bytes.
+long PeakResident()
 {
     std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmHWM:"))
             return std::atol(line.c_str() + 6) * 1024L;
     return 0;
 }
 
 // Peak resident memory, in bytes, of a child that starts the program in
-// `album` and steps through `photos` photos, with high quality on or off;
-// the album is written by the parent, and the child reports its own peak,
-// so that neither the album's making nor the parent's memory is counted.
-long PeakMemory(const BenchAlbum& album, int photos, bool highQuality, const char* self)
+// `folder` and steps through `photos` photos. The child is a program of its
+// own, so that neither the parent's memory nor the making of the album is
+// counted; it writes its peak into the folder.
+long PeakMemory(const QString& folder, int photos, const char* mode)
 {
-    QProcess child;
-    child.start(QString::fromLocal8Bit(self), {QStringLiteral("--memory-child"), album.Root.path(),
-                                               QString::number(photos), highQuality ? "on" : "off"});
-    child.waitForFinished(-1);
-    return child.readAllStandardOutput().trimmed().toLong();
+    const std::string path = folder.toStdString();
+    const pid_t child = fork();
+    if (child == 0) {
+        const std::string count = std::to_string(photos);
+        // This very program, wherever the album made the current folder.
+        execl("/proc/self/exe", "bench_viewer", "--memory-child", path.c_str(), count.c_str(), mode,
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    long peak = 0;
+    std::ifstream(path + "/peak") >> peak;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? peak : 0;
 }
 
-int MemoryChild(const char* folder, int photos, bool highQuality)
+// Shows the first photo as a user sees it, then steps on, with or without
+// a pause for the neighbours before each step.
+int MemoryChild(const char* folder, int photos, const std::string& mode)
 {
     qputenv("XDG_CONFIG_HOME", QByteArray(folder) + "/config");
     QDir::setCurrent(QString::fromLocal8Bit(folder));
     if (!CreateForms())
         return 1;
-    if (highQuality)
+    if (mode.starts_with("quality"))
         F_princ->HauteQualiteClick();
-    for (int i = 0; i < photos; ++i)
+    if (F_info->Comb_photo->count() > 0)
+        F_princ->I_Photo->repaint();
+    const bool pause = mode.ends_with("pause");
+    for (int i = 0; i < photos; ++i) {
+        if (pause)
+            Settle();
         Step();
+    }
     DestroyForms();
-    std::printf("%ld\n", OwnPeakMemory());
+    std::ofstream(std::string(folder) + "/peak") << PeakResident();
     return 0;
+}
+
+void MemoryFigures()
+{
+    const std::string bytes = PhotoBytes(Camera);
+    const BenchAlbum empty(0, bytes);
+    const long idle = PeakMemory(empty.Root.path(), 0, "plain");
+    const BenchAlbum album(MemoryPhotos, bytes);
+    const double bitmap = double(PhotoWidth) * PhotoHeight * 3;
+    for (const char* mode : {"plain", "plain-pause", "quality", "quality-pause"}) {
+        const long peak = PeakMemory(album.Root.path(), MemoryPhotos, mode);
+        char label[120], figure[160];
+        std::snprintf(label, sizeof label, "figure:Peak memory stepping through %d photos, %s", MemoryPhotos, mode);
+        std::snprintf(figure, sizeof figure,
+                      "%.2f decoded bitmaps above idle (idle %ld MiB, peak %ld MiB; target <= 3.2)",
+                      double(peak - idle) / bitmap, idle >> 20, peak >> 20);
+        benchmark::AddCustomContext(label, figure);
+    }
 }
 
 }  // namespace
@@ -215,36 +420,20 @@ int main(int argc, char** argv)
     SetApplicationTitle(QStringLiteral("Pellimar"));
     SetDialogs(&Answers);
     if (argc == 5 && std::string(argv[1]) == "--memory-child")
-        return MemoryChild(argv[2], std::atoi(argv[3]), std::string(argv[4]) == "on");
+        return MemoryChild(argv[2], std::atoi(argv[3]), argv[4]);
 
-    {
-        const BenchAlbum empty(0);
-        const BenchAlbum full(Photos);
-        for (const bool highQuality : {false, true}) {
-            const long idle = PeakMemory(empty, 0, highQuality, argv[0]);
-            const long stepping = PeakMemory(full, Photos, highQuality, argv[0]);
-            const double bitmap = double(PhotoWidth) * PhotoHeight * 3;
-            char figure[160];
-            std::snprintf(figure, sizeof figure,
-                          "%.2f decoded bitmaps above idle (idle %ld MiB, peak %ld MiB; target <= 1.5)",
-                          double(stepping - idle) / bitmap, idle >> 20, stepping >> 20);
-            benchmark::AddCustomContext(highQuality ? "figure:Peak memory stepping through 20 photos, high quality on"
-                                                    : "figure:Peak memory stepping through 20 photos, high quality off",
-                                        figure);
-        }
+    MemoryFigures();
+    for (int kind = 0; kind < Kinds; ++kind) {
+        const std::string bytes = PhotoBytes(TKind(kind));
+        Albums[TKind(kind)] = std::make_unique<BenchAlbum>(TimedPhotos, bytes);
+        char figure[80];
+        std::snprintf(figure, sizeof figure, "%.1f MB", double(bytes.size()) / 1e6);
+        benchmark::AddCustomContext(std::string("figure:Photo file, ") + KindNames[kind], figure);
     }
-    benchmark::AddCustomContext("pair:Step, high quality off, vs a plain Qt viewer", "Step/QualityOff Step/QtViewer 0.6");
-    benchmark::AddCustomContext("pair:Step, high quality off, vs bare decode", "Step/QualityOff Step/BareDecode 1.25");
-    benchmark::AddCustomContext("pair:Step, high quality on, vs bare decode", "Step/QualityOn Step/BareDecode 1.5");
-    benchmark::AddCustomContext("pair:Repaint with nothing changed vs step", "Repaint Step/QualityOff 0.1");
-
-    BenchAlbum album(3);
-    Album = &album;
-    if (!CreateForms())
-        return 1;
+    RegisterAll();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    DestroyForms();
+    Albums.clear();
     return 0;
 }

@@ -251,6 +251,16 @@ void TIJpeg::DecodeInto(TBitmap* target)
     FileName_.clear();
 }
 
+bool TIJpeg::AdoptPixels(const QImage& pixels)
+{
+    if (Decoded_ || !FromFile_ || !Shared_ || !Bitmap_ || pixels.format() != QImage::Format_BGR888 ||
+        pixels.width() != GetWidth() || pixels.height() != GetHeight())
+        return false;
+    Shared_->Pixels = pixels;
+    Decode();  // takes them as a copy's decode
+    return true;
+}
+
 // True when another copy of the same load has decoded it already.
 bool TIJpeg::TakeSharedDecode()
 {

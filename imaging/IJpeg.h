@@ -47,6 +47,12 @@ public:
     // the load then stays pending.
     void Decode();
     bool Decoded() const { return Decoded_; }
+    // Pixels decoded elsewhere from the file of this pending load, at its
+    // scale: they stand for its decode, here and in the copies of the load.
+    // False, and nothing changes, unless a load from a file is pending and
+    // the pixels are 24-bit at its size. The caller vouches that they are
+    // the file's as it is now.
+    bool AdoptPixels(const QImage& pixels);
 
     // Pixels handed to the encoder: 0 three-channel colour, 1 grey.
     std::uint8_t PixelFormat = 0;

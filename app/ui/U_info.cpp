@@ -1,5 +1,7 @@
 #include "app/ui/U_info.h"
 
+#include "app/AlbumNeighbours.h"
+#include "app/Preload.h"
 #include "app/ui/U_princ.h"
 #include "platform/Album.h"
 #include "platform/Application.h"
@@ -85,6 +87,15 @@ bool BeforeLast(const QComboBox* list)
 AnsiString Shown(const QComboBox* list)
 {
     return ToAnsi(list->currentText());
+}
+
+std::vector<AnsiString> Entries(const QComboBox* list)
+{
+    std::vector<AnsiString> names;
+    names.reserve(std::size_t(list->count()));
+    for (int i = 0; i < list->count(); ++i)
+        names.push_back(ToAnsi(list->itemText(i)));
+    return names;
 }
 
 // The settings value when it is stored with its type, else the default:
@@ -314,6 +325,7 @@ void TF_info::Comb_moisChange()
         // Emptying the editor here leaves the save and undo items as they are.
         const QSignalBlocker quiet(M_info);
         M_info->clear();
+        PreloadNeighbours({});
         return;
     }
     Fill(Comb_photo, photos);
@@ -336,6 +348,7 @@ void TF_info::Comb_photoChange()
     SetCommentChanged(false);
     if (Comb_photo->currentIndex() >= 0) {
         const AnsiString path = PhotoPath(Shown(Comb_annee), Shown(Comb_mois), Shown(Comb_photo));
+        PreloadNeighbours(path + ".jpg");
         if (FileExists(path + ".jpg"))
             Owner_->ChargePhoto(path + ".jpg");
         else
@@ -347,6 +360,17 @@ void TF_info::Comb_photoChange()
             M_info->setPlainText(QString::fromLatin1(NoCommentText));
     }
     SetCommentChanged(false);
+}
+
+void TF_info::PreloadNeighbours(const AnsiString& shown)
+{
+    TPreloader* preload = Owner_->Preload.get();
+    if (!preload)
+        return;
+    const TAlbumCursor cursor{Entries(Comb_annee), Comb_annee->currentIndex(), Entries(Comb_mois),
+                              Comb_mois->currentIndex(),  Entries(Comb_photo), Comb_photo->currentIndex()};
+    const TNeighbours around = AlbumNeighbours(GetCurrentDir(), cursor);
+    preload->Follow(shown, {around.Next, around.Previous});
 }
 
 void TF_info::M_infoChange()

@@ -4,6 +4,8 @@
 // status bar with the photo's date and camera. It floats above the main
 // window, partly see-through; closing it only hides it.
 
+#include "platform/Text.h"
+
 #include <QWidget>
 
 class QAction;
@@ -78,6 +80,9 @@ private:
     // Steps back into a month or a year, to its last photo.
     void ShowLastPhotoOfYear(int year);
     void ShowLastPhotoOfMonth(int month);
+    // Has the photos one step away from `shown` (a photo file, or none)
+    // decoded ahead.
+    void PreloadNeighbours(const AnsiString& shown);
 
     TF_princ* Owner_;
 };

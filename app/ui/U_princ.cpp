@@ -1,5 +1,6 @@
 #include "app/ui/U_princ.h"
 
+#include "app/Preload.h"
 #include "app/ResampledPicture.h"
 #include "app/ui/U_apropos.h"
 #include "app/ui/U_info.h"
@@ -211,6 +212,7 @@ void TF_princ::FormShow()
         if (Registre->OpenKey(SettingsKey, true))
             RestorePlacement();
         JpegCourant = NewJpegCourant();
+        Preload = std::make_unique<TPreloader>();
         int zoom = 3;
         if (Registre->ValueExists("PrZoom"))
             zoom = Registre->ReadInteger("PrZoom") & 0xFF;
@@ -312,6 +314,7 @@ void TF_princ::closeEvent(QCloseEvent* event)
 void TF_princ::OnClose()
 {
     JpegCourant.reset();
+    Preload.reset();  // no decode outlives the window
     MiseEnPageBloquee = true;
     if (Registre) {
         try {
@@ -388,6 +391,8 @@ void TF_princ::ChargePhoto(const AnsiString& fileName)
     // photo's name at the next layout.
     try {
         JpegCourant->LoadFromFile(fileName);
+        if (Preload)
+            Preload->Deliver(fileName, *JpegCourant);
         AnsiString date, camera;
         if (ReadExif(fileName, exif)) {
             date = exif.Values("DateTime");

@@ -16,6 +16,7 @@ class QScrollArea;
 class TBitmap;
 class TIJpeg;
 class TImage;
+class TPreloader;
 class TRegistry;
 
 // The settings key under HKEY_CURRENT_USER.
@@ -71,6 +72,9 @@ public:
     bool Terminated() const { return Terminated_; }
 
     std::unique_ptr<TIJpeg> JpegCourant;
+    // Decodes the shown photo and its neighbours in the album order on a
+    // thread of its own; from the first show until the close.
+    std::unique_ptr<TPreloader> Preload;
     std::unique_ptr<TRegistry> Registre;
     bool MiseEnPageBloquee = false;
     int AncreX = 0;

@@ -4,6 +4,7 @@
 #include "FixtureAlbum.h"
 #include "StartUpFixture.h"
 
+#include "app/Preload.h"
 #include "app/ResampledPicture.h"
 #include "app/ui/U_info.h"
 #include "app/ui/U_princ.h"
@@ -396,6 +397,8 @@ TEST_F(Display, HighQualityStepsHoldOnePhotoAtATime)
     for (const char* photo : {"2004/05/001", "2004/05/002", "2004/05/003"})
         album.AddPhoto(photo, 3000, 2000);
     StartInWindow(1024, 768, 3);
+    // The view's own decodes only: the preload holds neighbours by design.
+    F_princ->Preload.reset();
     F_princ->HauteQualite->trigger();
     Paint();
     const long onePhoto = PeakResidentBytes();

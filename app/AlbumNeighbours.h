@@ -1,0 +1,30 @@
+#pragma once
+// The photos one step away from the navigator's position, found as its next
+// and previous steps find them: across month and year boundaries, and at
+// either end of the album back round to its other end.
+
+#include "platform/Text.h"
+
+#include <vector>
+
+// Where the navigator stands: the names its year, month and photo lists
+// hold and their positions (-1 when none is selected).
+struct TAlbumCursor {
+    std::vector<AnsiString> Years;
+    int Year = -1;
+    std::vector<AnsiString> Months;
+    int Month = -1;
+    std::vector<AnsiString> Photos;
+    int Photo = -1;
+};
+
+// Photo files as the navigator loads them, "YYYY\MM\NNN.jpg"; empty when
+// the step shows no photo (an empty month or year on its way). At an end of
+// the album the step is the one that Yes to the end-of-album question takes.
+struct TNeighbours {
+    AnsiString Next;
+    AnsiString Previous;
+};
+
+// Months and years other than the cursor's are listed from the album root.
+TNeighbours AlbumNeighbours(const AnsiString& root, const TAlbumCursor& cursor);

@@ -1,0 +1,86 @@
+// The photos one next step and one previous step show, found from the
+// navigator's lists and the album on disk.
+
+#include "app/AlbumNeighbours.h"
+
+#include "platform/Album.h"
+#include "TempDir.h"
+
+#include <QDir>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace {
+
+int IndexOf(const std::vector<AnsiString>& names, const char* name)
+{
+    const auto at = std::find(names.begin(), names.end(), AnsiString(name ? name : ""));
+    return at == names.end() ? -1 : int(at - names.begin());
+}
+
+class AlbumNeighboursTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* photo : {"2003/11/001", "2003/11/002", "2003/11/003", "2004/01/001", "2004/02/001",
+                                  "2004/02/002", "2006/03/001"})
+            WriteFile(Dir / (std::string(photo) + ".jpg"), "x");
+        for (const char* folder : {"2003/12", "2005"})  // an empty month, a year without months
+            QDir().mkpath(QString::fromStdString(Dir / folder));
+    }
+
+    AnsiString Root() const { return Utf8ToAnsi(Dir.Path()); }
+
+    // The lists as the navigator fills them, on a year, month and photo
+    // (null: none selected).
+    TAlbumCursor At(const char* year, const char* month, const char* photo) const
+    {
+        TAlbumCursor c;
+        c.Years = ListYears(Root());
+        c.Year = IndexOf(c.Years, year);
+        if (c.Year >= 0)
+            c.Months = ListMonths(Root(), year);
+        c.Month = IndexOf(c.Months, month);
+        if (c.Month >= 0)
+            c.Photos = ListPhotos(Root(), year, month);
+        c.Photo = IndexOf(c.Photos, photo);
+        return c;
+    }
+
+    TempDir Dir;
+};
+
+TEST_F(AlbumNeighboursTest, StepsAsTheNavigatorDoes)
+{
+    const struct {
+        const char *year, *month, *photo, *next, *previous;
+    } cases[] = {
+        {"2003", "11", "002", "2003\\11\\003.jpg", "2003\\11\\001.jpg"},
+        // Into an empty month: that step shows no photo.
+        {"2003", "11", "003", "", "2003\\11\\002.jpg"},
+        {"2003", "12", nullptr, "2004\\01\\001.jpg", "2003\\11\\003.jpg"},
+        // Back into a year whose last month is empty.
+        {"2004", "01", "001", "2004\\02\\001.jpg", ""},
+        // On into a year without months.
+        {"2004", "02", "002", "", "2004\\02\\001.jpg"},
+        // The ends wrap round, as Yes to the end-of-album question does.
+        {"2006", "03", "001", "2003\\11\\001.jpg", ""},
+        {"2003", "11", "001", "2003\\11\\002.jpg", "2006\\03\\001.jpg"},
+    };
+    for (const auto& c : cases) {
+        const TNeighbours around = AlbumNeighbours(Root(), At(c.year, c.month, c.photo));
+        EXPECT_EQ(around.Next, c.next) << c.year << "/" << c.month << "/" << (c.photo ? c.photo : "-");
+        EXPECT_EQ(around.Previous, c.previous) << c.year << "/" << c.month << "/" << (c.photo ? c.photo : "-");
+    }
+}
+
+TEST_F(AlbumNeighboursTest, ListsWithNothingSelectedOrNothingInThemAreSafe)
+{
+    TAlbumCursor broken = At("2003", "11", "002");
+    broken.Month = 7;  // beyond its list: as none selected, the step starts at the year's first month
+    EXPECT_EQ(AlbumNeighbours(Root(), broken).Next, "2003\\11\\001.jpg");
+    EXPECT_EQ(AlbumNeighbours(Root(), TAlbumCursor{}).Next, "");
+    EXPECT_EQ(AlbumNeighbours(Root(), TAlbumCursor{}).Previous, "");
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+// Steps through an album whose neighbours are decoded ahead: the view shows
+// what it shows without them, the preload follows the album order, and a
+// changed or unreadable photo is decoded and reported as it always was.
+
+#include "FixtureAlbum.h"
+#include "StartUpFixture.h"
+
+#include "app/Preload.h"
+#include "app/ui/Startup.h"
+#include "app/ui/U_info.h"
+#include "app/ui/U_princ.h"
+#include "imaging/IJpeg.h"
+#include "platform/Album.h"
+#include "platform/ui/Image.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using Names = std::vector<AnsiString>;
+
+// A photo per month or year boundary, larger and smaller than the window,
+// landscape and portrait.
+const struct {
+    const char* path;
+    int width, height;
+} Photos[] = {
+    {"2003/11/001", 1600, 1200}, {"2003/11/002", 320, 240}, {"2003/12/001", 800, 600},
+    {"2004/01/001", 1000, 750},  {"2004/01/002", 500, 700},
+};
+constexpr int Steps = int(std::size(Photos)) - 1;
+
+class PreloadedSteps : public StartUpFixture {
+protected:
+    void SetUp() override
+    {
+        StartUpFixture::SetUp();
+        FixtureAlbum album(Album.Path());
+        unsigned seed = 1;
+        for (const auto& photo : Photos)
+            album.AddTexturedPhoto(photo.path, photo.width, photo.height, seed++);
+    }
+
+    // Opens the album on its first photo in a 727 x 514 window.
+    void StartIn(int zoomMode)
+    {
+        TRegistry& s = Settings();
+        s.WriteInteger("PrWSi", 0);
+        s.WriteInteger("PrWidth", 727);
+        s.WriteInteger("PrHeight", 514);
+        s.WriteInteger("PrZoom", zoomMode);
+        for (const char* position : {"DerAnnee", "DerMois", "DerPhoto"})
+            s.WriteInteger(position, 0);
+        ASSERT_TRUE(Start());
+    }
+
+    static TGraphic* Shown() { return F_princ->I_Photo->Picture().Graphic(); }
+    // What the view shows, painted.
+    static QImage Screen() { return F_princ->I_Photo->grab().toImage(); }
+
+    int Errors() const
+    {
+        return int(std::count_if(Dialogs.Log.begin(), Dialogs.Log.end(),
+                                 [](const ScriptedDialogs::Asked& a) { return a.Kind == "error"; }));
+    }
+};
+
+enum class Preloading { Off, Ready, Racing };
+
+struct PixelCase {
+    int zoomMode;
+    bool highQuality;
+};
+
+class SamePixels : public PreloadedSteps, public ::testing::WithParamInterface<PixelCase> {
+protected:
+    // The view after each step to the end of the album and back.
+    std::vector<QImage> StepThrough(Preloading preloading)
+    {
+        StartIn(GetParam().zoomMode);
+        if (GetParam().highQuality)
+            F_princ->HauteQualite->trigger();
+        if (preloading == Preloading::Off)
+            F_princ->Preload.reset();
+        std::vector<QImage> screens{Screen()};
+        for (int step = 0; step < 2 * Steps; ++step) {
+            if (preloading == Preloading::Ready)
+                F_princ->Preload->WaitIdle();
+            if (step < Steps)
+                F_info->B_suivClick();
+            else
+                F_info->B_precClick();
+            if (preloading == Preloading::Ready)
+                ExpectPreloaded();
+            screens.push_back(Screen());
+        }
+        DestroyForms();
+        return screens;
+    }
+
+    // The shown photo came decoded: nothing is left for the view to decode.
+    void ExpectPreloaded() const
+    {
+        const AnsiString shown = PhotoPath(ToAnsi(F_info->Comb_annee->currentText()),
+                                           ToAnsi(F_info->Comb_mois->currentText()),
+                                           ToAnsi(F_info->Comb_photo->currentText())) + ".jpg";
+        const Names held = F_princ->Preload->Held();
+        EXPECT_NE(std::find(held.begin(), held.end(), shown), held.end()) << shown;
+        EXPECT_TRUE(F_princ->JpegCourant->Decoded()) << shown;
+    }
+};
+
+TEST_P(SamePixels, WithAndWithoutPreloading)
+{
+    const std::vector<QImage> plain = StepThrough(Preloading::Off);
+    const std::vector<QImage> preloaded = StepThrough(Preloading::Ready);
+    const std::vector<QImage> racing = StepThrough(Preloading::Racing);  // steps come during the decodes
+    ASSERT_EQ(plain.size(), std::size_t(2 * Steps + 1));
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        EXPECT_FALSE(plain[i].isNull());
+        EXPECT_TRUE(preloaded[i] == plain[i]) << "step " << i;
+        EXPECT_TRUE(racing[i] == plain[i]) << "step " << i;
+    }
+    EXPECT_EQ(Errors(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMode, SamePixels,
+                         ::testing::Values(PixelCase{1, false}, PixelCase{1, true}, PixelCase{2, false},
+                                           PixelCase{2, true}, PixelCase{3, false}, PixelCase{3, true}),
+                         [](const ::testing::TestParamInfo<PixelCase>& info) {
+                             return "Zoom" + std::to_string(info.param.zoomMode) +
+                                    (info.param.highQuality ? "HighQuality" : "Plain");
+                         });
+
+TEST_F(PreloadedSteps, FollowTheAlbumOrderAcrossMonthsAndYears)
+{
+    StartIn(3);
+    F_princ->Preload->WaitIdle();
+    // At the album's start the step back goes round to its end.
+    Names held = F_princ->Preload->Held();
+    std::sort(held.begin(), held.end());
+    EXPECT_EQ(held, (Names{"2003\\11\\001.jpg", "2003\\11\\002.jpg", "2004\\01\\002.jpg"}));
+
+    F_info->B_suivClick();
+    F_info->B_suivClick();
+    F_princ->Preload->WaitIdle();
+    held = F_princ->Preload->Held();
+    std::sort(held.begin(), held.end());
+    EXPECT_EQ(held, (Names{"2003\\11\\002.jpg", "2003\\12\\001.jpg", "2004\\01\\001.jpg"}));
+}
+
+TEST_F(PreloadedSteps, APhotoReplacedAfterItsPreloadIsDecodedAfresh)
+{
+    StartIn(3);
+    F_princ->Preload->WaitIdle();
+    WriteFile(Album / "2003/11/new.jpg", EncodeJpeg(320, 240, 0xFF0000));
+    std::rename((Album / "2003/11/new.jpg").c_str(), (Album / "2003/11/002.jpg").c_str());
+    F_info->B_suivClick();
+    EXPECT_FALSE(F_princ->JpegCourant->Decoded());
+    const QRgb centre = Screen().pixel(160, 120);
+    EXPECT_GT(qRed(centre), 240);
+    EXPECT_LT(qGreen(centre), 16);
+}
+
+TEST_F(PreloadedSteps, APhotoWhosePreloadFailedIsReportedOnceAsBefore)
+{
+    WriteFile(Album / "2003/11/002.jpg", "ceci n'est pas une photo");
+    StartIn(3);
+    F_princ->Preload->WaitIdle();
+    F_info->B_suivClick();
+    Screen();
+    QCoreApplication::processEvents();
+    Screen();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Errors(), 1);
+    EXPECT_EQ(Dialogs.Log.back().Text, "Error reading JPEG from file");
+    F_princ->Preload->WaitIdle();
+    F_info->B_suivClick();
+    Screen();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Errors(), 1);
+    EXPECT_TRUE(F_princ->JpegCourant->Decoded());
+}
+
+}  // namespace
