@@ -8,7 +8,7 @@
 // window, and the memory of the loaded index.
 
 #include "app/ui/U_princ.h"
-#include "platform/Album.h"
+#include "platform/FileBytes.h"
 #include "platform/Files.h"
 #include "platform/ui/UiApplication.h"
 #include "search/BaseAlb.h"
@@ -143,11 +143,11 @@ void BM_PlatformListAndRead(benchmark::State& state)
     const AnsiString root = Album->Root();
     for (auto _ : state) {
         std::size_t total = 0;
-        for (const TSearchRec& year : FindEntries(root + "\\????", faDirectory))
-            for (const TSearchRec& month : FindEntries(root + "\\" + year.Name + "\\??", faDirectory)) {
+        for (const TListedName& year : ListNames(root + "\\????", faDirectory))
+            for (const TListedName& month : ListNames(root + "\\" + year.Name + "\\??", faDirectory)) {
                 const AnsiString folder = root + "\\" + year.Name + "\\" + month.Name + "\\";
-                for (const TSearchRec& comment : FindEntries(folder + "*.txt", faAnyFile))
-                    total += ReadComment(folder + comment.Name).size();
+                for (const TListedName& comment : ListNames(folder + "*.txt", faAnyFile))
+                    total += ReadFileBytes(folder + comment.Name).size();
             }
         benchmark::DoNotOptimize(total);
     }

@@ -4,7 +4,9 @@
 #include "platform/SafeFile.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,14 +28,10 @@ bool Exists(const std::string& native)
     return ::lstat(native.c_str(), &st) == 0;
 }
 
-// `path` with '/' delimiters, spelled as on disk: as written in UTF-8 when
-// that exists, else each component that does not exist as written is the
-// entry its name stands for in its folder.
-std::string Resolve(const AnsiString& path)
+// `path` with '/' delimiters, each component that does not exist as
+// written in UTF-8 spelled as the entry its name stands for in its folder.
+std::string Respell(const AnsiString& path)
 {
-    const std::string spelled = AnsiToUtf8(path);
-    if (path.empty() || Exists(spelled))
-        return spelled;
     std::string done = path[0] == '/' ? "/" : "";
     std::size_t start = done.size();
     while (start <= path.size()) {
@@ -57,6 +55,18 @@ std::string Resolve(const AnsiString& path)
     return done;
 }
 
+// `path` with '/' delimiters, spelled as on disk: as written in UTF-8 when
+// that exists, else respelled.
+std::string Resolve(const AnsiString& path)
+{
+    std::string spelled = AnsiToUtf8(path);
+    if (path.empty() || Exists(spelled))
+        return spelled;
+    return Respell(path);
+}
+
+bool IsHidden(const std::string& name) { return !name.empty() && name[0] == '.'; }
+
 int Attributes(const std::string& name, const struct stat& st)
 {
     int attr = 0;
@@ -64,7 +74,7 @@ int Attributes(const std::string& name, const struct stat& st)
         attr |= faDirectory;
     else
         attr |= faArchive;
-    if (!name.empty() && name[0] == '.')
+    if (IsHidden(name))
         attr |= faHidden;
     if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         attr |= faReadOnly;
@@ -125,6 +135,53 @@ bool MoveAcross(const std::string& source, const std::string& target)
     return copied && ::unlink(source.c_str()) == 0;
 }
 
+std::string JoinNative(const std::string& folder, const std::string& name)
+{
+    std::string path;
+    path.reserve(folder.size() + 1 + name.size());
+    path.append(folder).append(1, '/').append(name);
+    return path;
+}
+
+// Whether an entry is a folder: from its listing, or for a link (followed)
+// and an entry the listing gives no type for, from a look at it. Nothing
+// when it cannot be looked at: vanished, or a dangling link.
+std::optional<bool> IsFolder(const std::string& folder, const TFolderEntry& e)
+{
+    if (e.Type != DT_LNK && e.Type != DT_UNKNOWN)
+        return e.Type == DT_DIR;
+    struct stat st;
+    if (::stat(JoinNative(folder, e.Disk).c_str(), &st) != 0)
+        return std::nullopt;
+    return S_ISDIR(st.st_mode);
+}
+
+// Calls `take(folder, entry, isFolder)` for each entry of the pattern's
+// folder that FindEntries lists, in listing order.
+template <typename Take>
+void ScanFolder(const AnsiString& pattern, int attr, Take&& take)
+{
+    std::size_t cut = pattern.size();
+    while (cut > 0 && !IsDelimiter(pattern[cut - 1]))
+        --cut;
+    const AnsiString mask = pattern.substr(cut);
+    const std::string folder = NativePath(cut == 0 ? AnsiString(".") : pattern.substr(0, cut));
+    const std::shared_ptr<const TFolderIndex> index = IndexFolder(folder);
+    if (!index)
+        return;
+    const int special = faHidden | faSysFile | faDirectory;
+    for (const TFolderEntry& e : index->Entries()) {
+        if (!MatchesMask(e.Name, mask) || !index->Owns(e))
+            continue;
+        const std::optional<bool> directory = IsFolder(folder, e);
+        if (!directory)
+            continue;
+        const int entryAttr = (*directory ? faDirectory : 0) | (IsHidden(e.Disk) ? faHidden : 0);
+        if ((entryAttr & special & ~attr) == 0)
+            take(folder, e, *directory);
+    }
+}
+
 }  // namespace
 
 bool MatchesMask(const AnsiString& name, const AnsiString& mask)
@@ -139,47 +196,60 @@ std::string NativePath(const AnsiString& path)
 
 std::vector<TSearchRec> FindEntries(const AnsiString& pattern, int attr)
 {
-    std::size_t cut = pattern.size();
-    while (cut > 0 && !IsDelimiter(pattern[cut - 1]))
-        --cut;
-    const AnsiString mask = pattern.substr(cut);
-    const std::string folder = NativePath(cut == 0 ? AnsiString(".") : pattern.substr(0, cut));
     std::vector<TSearchRec> found;
-    const std::shared_ptr<const TFolderIndex> index = IndexFolder(folder);
-    if (!index)
-        return found;
-    const int special = faHidden | faSysFile | faDirectory;
-    for (const TFolderEntry& e : index->Entries()) {
-        if (!MatchesMask(e.Name, mask) || !index->Owns(e))
-            continue;
+    ScanFolder(pattern, attr, [&](const std::string& folder, const TFolderEntry& e, bool) {
         struct stat st;
-        if (::stat((folder + "/" + e.Disk).c_str(), &st) != 0)
-            continue;  // vanished, or a dangling link
-        const int entryAttr = Attributes(e.Disk, st);
-        if ((entryAttr & special & ~attr) != 0)
-            continue;
-        found.push_back({e.Name, entryAttr, std::int64_t(st.st_size)});
-    }
+        if (::stat(JoinNative(folder, e.Disk).c_str(), &st) == 0)  // else vanished since
+            found.push_back({e.Name, Attributes(e.Disk, st), std::int64_t(st.st_size)});
+    });
     return found;
 }
 
-int OpenRegularFile(const std::string& nativePath, int access)
+std::vector<TListedName> ListNames(const AnsiString& pattern, int attr)
+{
+    std::vector<TListedName> found;
+    ScanFolder(pattern, attr, [&](const std::string&, const TFolderEntry& e, bool directory) {
+        found.push_back({e.Name, directory});
+    });
+    return found;
+}
+
+int OpenRegularFile(const std::string& nativePath, int access, struct stat* st)
 {
     const int fd = ::open(nativePath.c_str(), access | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0)
         return -1;
-    struct stat st;
+    struct stat own;
+    if (!st)
+        st = &own;
     int error = 0;
-    if (::fstat(fd, &st) != 0)
+    if (::fstat(fd, st) != 0)
         error = errno;
-    else if (!S_ISREG(st.st_mode))
-        error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    else if (!S_ISREG(st->st_mode))
+        error = S_ISDIR(st->st_mode) ? EISDIR : EINVAL;
     if (error != 0) {
         ::close(fd);
         errno = error;
         return -1;
     }
     return fd;
+}
+
+int OpenFileToRead(const AnsiString& path, struct stat* st)
+{
+    // Resolve keeps a path that exists as spelled, so a spelling found at
+    // once is the file it would name.
+    const AnsiString slashed = Slashes(path);
+    const std::string spelled = AnsiToUtf8(slashed);
+    const int fd = OpenRegularFile(spelled, O_RDONLY, st);
+    if (fd >= 0 || errno != ENOENT || slashed.empty())
+        return fd;
+    const std::string native = Respell(slashed);
+    if (native == spelled) {
+        errno = ENOENT;
+        return -1;
+    }
+    return OpenRegularFile(native, O_RDONLY, st);
 }
 
 bool FileExists(const AnsiString& path)

@@ -1,6 +1,5 @@
 #include "search/BaseAlb.h"
 
-#include "platform/Album.h"
 #include "platform/Exceptions.h"
 #include "platform/FileBytes.h"
 #include "platform/Files.h"
@@ -139,37 +138,24 @@ struct TParcours {
 std::vector<AnsiString> Dossiers(const AnsiString& motif, std::size_t longueur)
 {
     std::vector<AnsiString> noms;
-    for (const TSearchRec& entree : FindEntries(motif, faDirectory))
-        if ((entree.Attr & faDirectory) != 0 && entree.Name.size() == longueur && entree.Name[0] != '.')
+    for (const TListedName& entree : ListNames(motif, faDirectory))
+        if (entree.Directory && entree.Name.size() == longueur && entree.Name[0] != '.')
             noms.push_back(entree.Name);
     return noms;
-}
-
-// The lines of a comment, which ReadComment joins with CR LF.
-std::unique_ptr<TStringList> Lignes(const AnsiString& commentaire)
-{
-    auto lignes = std::make_unique<TStringList>();
-    for (std::size_t debut = 0; debut < commentaire.size();) {
-        const std::size_t fin = std::min(commentaire.find("\r\n", debut), commentaire.size());
-        lignes->Add(commentaire.substr(debut, fin - debut));
-        debut = fin + 2;
-    }
-    return lignes;
 }
 
 void IndexeMois(TParcours& parcours, const AnsiString& mois)
 {
     const AnsiString dossier = parcours.Racine + "\\" + mois + "\\";
-    for (const TSearchRec& entree : FindEntries(dossier + "*.txt", faAnyFile)) {
+    for (const TListedName& entree : ListNames(dossier + "*.txt", faAnyFile)) {
         // A folder named like a comment is not one, and a name with a line
         // break cannot be one line of the file.
-        if ((entree.Attr & faDirectory) != 0 || entree.Name.find_first_of("\r\n") != AnsiString::npos)
+        if (entree.Directory || entree.Name.find_first_of("\r\n") != AnsiString::npos)
             continue;
-        std::unique_ptr<TStringList> mots = Lignes(ReadComment(dossier + entree.Name));
+        // The comment's lines and their words, as ExtraitMots splits them.
+        const AnsiString texte = ReadFileBytes(dossier + entree.Name);
         const int numero = parcours.Fichiers.Ajoute(ShortString(mois + "\\" + ChangeFileExt(entree.Name, ".jpg")));
-        ExtraitMots(mots);
-        for (const AnsiString& mot : mots->Lines())
-            TRecueilClefs::Ajoute(parcours.Recueil.Trouve(mot), numero);
+        parcours.Recueil.AjouteTexte(texte, numero);
     }
 }
 

@@ -7,20 +7,65 @@ namespace {
 
 // --- Word splitter ---------------------------------------------------------
 
-enum TClasse : std::uint8_t { Garde, Efface, Coupe };
+enum TClasse : std::uint8_t { Garde, Efface, Coupe, FinLigne };
 
 // What each byte does in a line: deleted so that its neighbours join,
-// a separator like the space, or part of a word.
+// a separator like the space, or part of a word. CR and LF, part of a word
+// inside one line, end the line in a whole text.
 constexpr std::array<TClasse, 256> Classes = [] {
     std::array<TClasse, 256> classes{};
     for (unsigned char c : {'!', '"', '(', ')', '?', '[', ']'})
         classes[c] = Efface;
     for (unsigned char c : {' ', '\'', '*', '+', ',', '-', '.', '/', ':', ';', '=', '\\'})
         classes[c] = Coupe;
+    classes['\r'] = classes['\n'] = FinLigne;
     return classes;
 }();
 
 constexpr std::size_t MotMinimum = 3;
+
+// Calls `mot` with each word of the text in order; `Lignes`: the text is
+// lines ended by CR, LF or CR LF, else one line. A word without deleted
+// bytes is a view of the text itself.
+template <bool Lignes, typename Mot>
+void ParcourtMots(std::string_view texte, Mot&& mot)
+{
+    AnsiString joint;          // a word from which bytes were deleted
+    bool joignant = false;
+    std::size_t debut = texte.size();  // of the current word, or none
+    const auto termine = [&](std::size_t fin) {
+        if (debut < fin) {
+            const std::string_view lu = joignant ? std::string_view(joint) : texte.substr(debut, fin - debut);
+            if (lu.size() >= MotMinimum)
+                mot(lu);
+        }
+        debut = texte.size();
+        joignant = false;
+    };
+    for (std::size_t i = 0; i < texte.size(); ++i) {
+        const char c = texte[i];
+        TClasse classe = Classes[static_cast<unsigned char>(c)];
+        if (classe == FinLigne)
+            classe = Lignes ? Coupe : Garde;
+        switch (classe) {
+        case Garde:
+            if (debut == texte.size())
+                debut = i;
+            if (joignant)
+                joint += c;
+            break;
+        case Efface:
+            if (debut < i && !joignant) {
+                joint.assign(texte.substr(debut, i - debut));
+                joignant = true;
+            }
+            break;
+        case Coupe:
+        case FinLigne: termine(i); break;
+        }
+    }
+    termine(texte.size());
+}
 
 // --- Halving searches ---------------------------------------------------------
 
@@ -86,20 +131,7 @@ int CapacitePour(int nombre, int pas)
 
 void ExtraitMotsLigne(const AnsiString& ligne, TStringList& mots)
 {
-    AnsiString mot;
-    const auto termine = [&] {
-        if (mot.size() >= MotMinimum)
-            mots.Add(mot);
-        mot.clear();
-    };
-    for (const char c : ligne) {
-        switch (Classes[static_cast<unsigned char>(c)]) {
-        case Garde: mot += c; break;
-        case Efface: break;
-        case Coupe: termine(); break;
-        }
-    }
-    termine();
+    ParcourtMots<false>(ligne, [&](std::string_view mot) { mots.Add(AnsiString(mot)); });
 }
 
 void ExtraitMots(std::unique_ptr<TStringList>& lignes)
@@ -226,6 +258,11 @@ void TRecueilClefs::Ajoute(TNumeros& numeros, std::int32_t numero)
     // A word said twice in one comment comes twice in a row.
     if (numeros.empty() || numeros.back() != numero)
         numeros.push_back(numero);
+}
+
+void TRecueilClefs::AjouteTexte(std::string_view texte, std::int32_t numero)
+{
+    ParcourtMots<true>(texte, [&](std::string_view mot) { Ajoute(Trouve(mot), numero); });
 }
 
 void TRecueilClefs::Installe(TListeMotsClefs& table)

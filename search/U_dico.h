@@ -105,6 +105,9 @@ public:
     // at its first sight and spelled as then.
     TNumeros& Trouve(std::string_view clef);
     static void Ajoute(TNumeros& numeros, std::int32_t numero);
+    // Every word of a comment's text, whose lines end with CR, LF or CR LF,
+    // for the photo: the words ExtraitMots gives of its lines, in order.
+    void AjouteTexte(std::string_view texte, std::int32_t numero);
     // Moves everything gathered into `table`, which must be empty, and
     // starts a new collection.
     void Installe(TListeMotsClefs& table);

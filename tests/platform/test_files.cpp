@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
@@ -224,7 +225,7 @@ TEST(FolderIndexTest, EachNameStandsForOneEntry)
     for (const char* disk : {"caf\xC3\xA9", "caf\xE9",      // the same name in UTF-8 and Latin-1
                              "\xE9t\xE9", "\xC3\xA9t\xE9",  // the same name twice, neither UTF-8
                              "A.JPG", "a.jpg", "no\xEBl", "a\\b", "\xE4\xB8\xAD"})
-        index.Add(disk);
+        index.Add(disk, DT_REG);
 
     const struct {
         AnsiString name;
