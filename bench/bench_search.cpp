@@ -153,6 +153,28 @@ void BM_PlatformListAndRead(benchmark::State& state)
     }
 }
 
+// The rebuild's own work on comments already in memory: splitting them
+// into words and gathering the words into the keyword table.
+void BM_IndexingOnly(benchmark::State& state)
+{
+    std::vector<AnsiString> texts;
+    const AnsiString root = Album->Root();
+    for (const TListedName& year : ListNames(root + "\\????", faDirectory))
+        for (const TListedName& month : ListNames(root + "\\" + year.Name + "\\??", faDirectory)) {
+            const AnsiString folder = root + "\\" + year.Name + "\\" + month.Name + "\\";
+            for (const TListedName& comment : ListNames(folder + "*.txt", faAnyFile))
+                texts.push_back(ReadFileBytes(folder + comment.Name));
+        }
+    for (auto _ : state) {
+        TRecueilClefs recueil;
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            recueil.AjouteTexte(texts[i], std::int32_t(i));
+        TListeMotsClefs motsClefs;
+        recueil.Installe(motsClefs);
+        benchmark::DoNotOptimize(motsClefs.Nombre());
+    }
+}
+
 std::vector<std::string> Listed(const std::string& folder)
 {
     std::vector<std::string> names;
@@ -299,6 +321,7 @@ void BM_WindowSearch(benchmark::State& state)
 BENCHMARK(BM_Rebuild)->Name("Rebuild/ParcourtAnnees")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlatformListAndRead)->Name("Rebuild/PlatformListAndRead")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ListAndRead)->Name("Rebuild/BareListAndRead")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IndexingOnly)->Name("Rebuild/IndexingOnly")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ChargeBase)->Name("Load/ChargeBase")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadAndSplit)->Name("Load/BareReadAndSplit")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SauveBase)->Name("Save/SauveBase")->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
+#include <deque>
 #include <vector>
 
 // Appends the words of one comment line to `mots`.
@@ -113,13 +113,16 @@ public:
     void Installe(TListeMotsClefs& table);
 
 private:
-    // Keywords equal under the keyword order hash and compare alike.
-    struct Pliage {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view clef) const;
-        bool operator()(std::string_view a, std::string_view b) const { return CompareClefs(a, b) == 0; }
+    struct TEntree {
+        AnsiString Clef;
+        TNumeros Numeros;
     };
-    using TIndex = std::unordered_map<AnsiString, TNumeros, Pliage, Pliage>;
-    TIndex Index_;
-    std::vector<TIndex::value_type*> Ordre_;  // by first sight
+    void Agrandit();
+
+    // Open addressing: a slot holds an entry's index plus one (0 when free)
+    // under the top half of its keyword's hash, so that most slots that do
+    // not match are passed without a look at the entry. Keywords equal under
+    // the keyword order hash alike.
+    std::vector<std::uint64_t> Cases_;
+    std::vector<TEntree> Entrees_;  // by first sight
 };

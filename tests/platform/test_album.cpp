@@ -182,6 +182,20 @@ TEST_F(AlbumTest, ReadCommentTakesEveryKindOfLineBreak)
     }
 }
 
+// A file is read in one call when its size holds: one that is bigger than
+// it said, or that the system sizes at 0, reads to its end all the same.
+TEST_F(AlbumTest, ReadCommentReadsTheWholeFile)
+{
+    for (const std::size_t size : {std::size_t(1), std::size_t(65536), std::size_t(200001)}) {
+        const AnsiString text(size, 'x');
+        File("big.txt", text);
+        EXPECT_EQ(ReadComment(At("big.txt")), text) << size;
+    }
+    if (::access("/proc/self/status", R_OK) == 0) {
+        EXPECT_EQ(ReadComment("/proc/self/status").rfind("Name:", 0), 0u);
+    }
+}
+
 TEST_F(AlbumTest, ReadCommentFindsTheFileInAnyCase)
 {
     File("2004/04/001.TXT", "Plage");

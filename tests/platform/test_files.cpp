@@ -112,6 +112,32 @@ TEST_F(FilesTest, FindEntriesAdmitsSpecialEntriesOnlyWhenAsked)
     EXPECT_FALSE(FileIsReadOnly(At("missing")));
 }
 
+// ListNames takes types from the folder's listing, where a link is a link:
+// it must follow links as FindEntries does and drop a dangling one.
+TEST_F(FilesTest, ListNamesGivesTheNamesAndFoldersThatFindEntriesGives)
+{
+    WriteFile(Disk("file"), "");
+    WriteFile(Disk(".hidden"), "");
+    MakeFolder("dir");
+    ASSERT_EQ(::symlink("dir", Disk("to-dir").c_str()), 0);
+    ASSERT_EQ(::symlink("file", Disk("to-file").c_str()), 0);
+    ASSERT_EQ(::symlink("missing", Disk("dangling").c_str()), 0);
+
+    for (const int attr : {int(0), int(faDirectory), int(faHidden), int(faAnyFile)}) {
+        std::set<std::pair<AnsiString, bool>> listed, found;
+        for (const TListedName& e : ListNames(Root() + "\\*", attr))
+            listed.insert({e.Name, e.Directory});
+        for (const TSearchRec& e : FindEntries(Root() + "\\*", attr))
+            found.insert({e.Name, (e.Attr & faDirectory) != 0});
+        EXPECT_EQ(listed, found) << attr;
+    }
+    std::set<std::pair<AnsiString, bool>> folders;
+    for (const TListedName& e : ListNames(Root() + "\\*", faDirectory))
+        folders.insert({e.Name, e.Directory});
+    EXPECT_EQ(folders, (std::set<std::pair<AnsiString, bool>>{
+                           {"file", false}, {"dir", true}, {"to-dir", true}, {"to-file", false}}));
+}
+
 TEST_F(FilesTest, FindEntriesOfAMissingOrUnreadableFolderIsEmpty)
 {
     WriteFile(Disk("plain"), "");
@@ -224,7 +250,7 @@ TEST(FolderIndexTest, EachNameStandsForOneEntry)
     TFolderIndex index;
     for (const char* disk : {"caf\xC3\xA9", "caf\xE9",      // the same name in UTF-8 and Latin-1
                              "\xE9t\xE9", "\xC3\xA9t\xE9",  // the same name twice, neither UTF-8
-                             "A.JPG", "a.jpg", "no\xEBl", "a\\b", "\xE4\xB8\xAD"})
+                             "A.JPG", "a.jpg", "no\xEBl", "a\\b", "\xE4\xB8\xAD", "Mer", "MER", "mer"})
         index.Add(disk, DT_REG);
 
     const struct {
@@ -237,6 +263,9 @@ TEST(FolderIndexTest, EachNameStandsForOneEntry)
         {"a.jpg", "a.jpg"},
         {"A.jpg", "A.JPG"},
         {"No\xCBL", "no\xEBl"},
+        {"mer", "mer"},  // three names of one case-blind spelling
+        {"MER", "MER"},
+        {"mEr", "MER"},
         {"a\\b", nullptr},
         {"?", nullptr},
         {"missing", nullptr},
@@ -251,7 +280,8 @@ TEST(FolderIndexTest, EachNameStandsForOneEntry)
     for (const TFolderEntry& e : index.Entries())
         if (index.Owns(e))
             owners.insert(e.Disk);
-    EXPECT_EQ(owners, (std::set<std::string>{"caf\xC3\xA9", "\xC3\xA9t\xE9", "A.JPG", "a.jpg", "no\xEBl"}));
+    EXPECT_EQ(owners, (std::set<std::string>{"caf\xC3\xA9", "\xC3\xA9t\xE9", "A.JPG", "a.jpg", "no\xEBl", "Mer", "MER",
+                                             "mer"}));
 }
 
 TEST_F(FilesTest, LookupsReuseTheListingOfAnUnchangedFolder)
