@@ -3,6 +3,7 @@
 #include "platform/FolderIndex.h"
 #include "platform/SafeFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <memory>
@@ -238,13 +239,13 @@ int OpenRegularFile(const std::string& nativePath, int access, struct stat* st)
 int OpenFileToRead(const AnsiString& path, struct stat* st)
 {
     // Resolve keeps a path that exists as spelled, so a spelling found at
-    // once is the file it would name.
-    const AnsiString slashed = Slashes(path);
-    const std::string spelled = AnsiToUtf8(slashed);
+    // once is the file it would name. '\\' is the same byte in UTF-8.
+    std::string spelled = AnsiToUtf8(path);
+    std::replace(spelled.begin(), spelled.end(), '\\', '/');
     const int fd = OpenRegularFile(spelled, O_RDONLY, st);
-    if (fd >= 0 || errno != ENOENT || slashed.empty())
+    if (fd >= 0 || errno != ENOENT || path.empty())
         return fd;
-    const std::string native = Respell(slashed);
+    const std::string native = Respell(Slashes(path));
     if (native == spelled) {
         errno = ENOENT;
         return -1;

@@ -4,6 +4,7 @@
 #include "platform/FileBytes.h"
 #include "platform/Files.h"
 #include "platform/SafeFile.h"
+#include "search/LectureEnAvance.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -127,12 +128,6 @@ struct TRedaction {
 
 // --- Rebuild -------------------------------------------------------------------
 
-struct TParcours {
-    const AnsiString& Racine;
-    TListeFichiers& Fichiers;
-    TRecueilClefs& Recueil;
-};
-
 // The folders of the listing whose names have the length and do not begin
 // with a dot, hidden and system entries skipped, in listing order.
 std::vector<AnsiString> Dossiers(const AnsiString& motif, std::size_t longueur)
@@ -144,25 +139,25 @@ std::vector<AnsiString> Dossiers(const AnsiString& motif, std::size_t longueur)
     return noms;
 }
 
-void IndexeMois(TParcours& parcours, const AnsiString& mois)
+// Hands over every comment file of the month, with its photo's path, in
+// listing order.
+void IndexeMois(const TLectureEnAvance::TRemise& remet, const AnsiString& racine, const AnsiString& mois)
 {
-    const AnsiString dossier = parcours.Racine + "\\" + mois + "\\";
+    const AnsiString dossier = racine + "\\" + mois + "\\";
     for (const TListedName& entree : ListNames(dossier + "*.txt", faAnyFile)) {
         // A folder named like a comment is not one, and a name with a line
         // break cannot be one line of the file.
         if (entree.Directory || entree.Name.find_first_of("\r\n") != AnsiString::npos)
             continue;
-        // The comment's lines and their words, as ExtraitMots splits them.
-        const AnsiString texte = ReadFileBytes(dossier + entree.Name);
-        const int numero = parcours.Fichiers.Ajoute(ShortString(mois + "\\" + ChangeFileExt(entree.Name, ".jpg")));
-        parcours.Recueil.AjouteTexte(texte, numero);
+        AnsiString texte = ReadFileBytes(dossier + entree.Name);
+        remet({ShortString(mois + "\\" + ChangeFileExt(entree.Name, ".jpg")), std::move(texte)});
     }
 }
 
-void ParcourtMois(TParcours& parcours, const AnsiString& annee)
+void ParcourtMois(const TLectureEnAvance::TRemise& remet, const AnsiString& racine, const AnsiString& annee)
 {
-    for (const AnsiString& mois : Dossiers(parcours.Racine + "\\" + annee + "\\??", 2))
-        IndexeMois(parcours, ShortString(annee + "\\" + mois));
+    for (const AnsiString& mois : Dossiers(racine + "\\" + annee + "\\??", 2))
+        IndexeMois(remet, racine, ShortString(annee + "\\" + mois));
 }
 
 }  // namespace
@@ -225,8 +220,12 @@ void SauveBase(const AnsiString& fichier, const TListeFichiers& fichiers, const 
 void ParcourtAnnees(const AnsiString& racine, TListeFichiers& fichiers, TListeMotsClefs& motsClefs)
 {
     Recueille(motsClefs, [&](TRecueilClefs& recueil) {
-        TParcours parcours{racine, fichiers, recueil};
-        for (const AnsiString& annee : Dossiers(racine + "\\????", 4))
-            ParcourtMois(parcours, annee);
+        TLectureEnAvance lecture([&](const TLectureEnAvance::TRemise& remet) {
+            for (const AnsiString& annee : Dossiers(racine + "\\????", 4))
+                ParcourtMois(remet, racine, annee);
+        });
+        // The comment's lines and their words, as ExtraitMots splits them.
+        while (std::optional<TCommentaireLu> lu = lecture.Suivant())
+            recueil.AjouteTexte(lu->Texte, fichiers.Ajoute(std::move(lu->Chemin)));
     });
 }
