@@ -4,7 +4,7 @@
 #include "platform/FileBytes.h"
 #include "platform/Files.h"
 #include "platform/SafeFile.h"
-#include "search/LectureEnAvance.h"
+#include "search/IndexationParallele.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -141,7 +141,7 @@ std::vector<AnsiString> Dossiers(const AnsiString& motif, std::size_t longueur)
 
 // Hands over every comment file of the month, with its photo's path, in
 // listing order.
-void IndexeMois(const TLectureEnAvance::TRemise& remet, const AnsiString& racine, const AnsiString& mois)
+void IndexeMois(TIndexationParallele& indexation, const AnsiString& racine, const AnsiString& mois)
 {
     const AnsiString dossier = racine + "\\" + mois + "\\";
     for (const TListedName& entree : ListNames(dossier + "*.txt", faAnyFile)) {
@@ -149,15 +149,15 @@ void IndexeMois(const TLectureEnAvance::TRemise& remet, const AnsiString& racine
         // break cannot be one line of the file.
         if (entree.Directory || entree.Name.find_first_of("\r\n") != AnsiString::npos)
             continue;
-        AnsiString texte = ReadFileBytes(dossier + entree.Name);
-        remet({ShortString(mois + "\\" + ChangeFileExt(entree.Name, ".jpg")), std::move(texte)});
+        const AnsiString texte = ReadFileBytes(dossier + entree.Name);
+        indexation.Remet(ShortString(mois + "\\" + ChangeFileExt(entree.Name, ".jpg")), texte);
     }
 }
 
-void ParcourtMois(const TLectureEnAvance::TRemise& remet, const AnsiString& racine, const AnsiString& annee)
+void ParcourtMois(TIndexationParallele& indexation, const AnsiString& racine, const AnsiString& annee)
 {
     for (const AnsiString& mois : Dossiers(racine + "\\" + annee + "\\??", 2))
-        IndexeMois(remet, racine, ShortString(annee + "\\" + mois));
+        IndexeMois(indexation, racine, ShortString(annee + "\\" + mois));
 }
 
 }  // namespace
@@ -220,12 +220,17 @@ void SauveBase(const AnsiString& fichier, const TListeFichiers& fichiers, const 
 void ParcourtAnnees(const AnsiString& racine, TListeFichiers& fichiers, TListeMotsClefs& motsClefs)
 {
     Recueille(motsClefs, [&](TRecueilClefs& recueil) {
-        TLectureEnAvance lecture([&](const TLectureEnAvance::TRemise& remet) {
-            for (const AnsiString& annee : Dossiers(racine + "\\????", 4))
-                ParcourtMois(remet, racine, annee);
-        });
         // The comment's lines and their words, as ExtraitMots splits them.
-        while (std::optional<TCommentaireLu> lu = lecture.Suivant())
-            recueil.AjouteTexte(lu->Texte, fichiers.Ajoute(std::move(lu->Chemin)));
+        TIndexationParallele indexation([&](std::string_view chemin, std::string_view texte) {
+            recueil.AjouteTexte(texte, fichiers.Ajoute(AnsiString(chemin)));
+        });
+        try {
+            for (const AnsiString& annee : Dossiers(racine + "\\????", 4))
+                ParcourtMois(indexation, racine, annee);
+        } catch (...) {
+            indexation.Termine();  // every comment read before the failure
+            throw;
+        }
+        indexation.Termine();
     });
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -143,6 +144,7 @@ std::uint64_t Melange(std::uint64_t x)
 // by additions that carry into its high bit only.
 std::uint64_t Huit(std::string_view clef, std::size_t at)
 {
+    static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
     std::uint64_t x = 0;
     if (at + 8 <= clef.size())
         std::memcpy(&x, clef.data() + at, 8);
@@ -332,16 +334,25 @@ void TRecueilClefs::AjouteTexte(std::string_view texte, std::int32_t numero)
 
 void TRecueilClefs::Installe(TListeMotsClefs& table)
 {
-    std::vector<TEntree*> ordre;
+    // Sorted by their first eight folded bytes read as one number, which
+    // orders them as CompareClefs does; the whole keyword decides ties.
+    struct TTri {
+        std::uint64_t Debut;
+        TEntree* Entree;
+    };
+    std::vector<TTri> ordre;
     ordre.reserve(Entrees_.size());
     for (TEntree& entree : Entrees_)
-        ordre.push_back(&entree);
-    const auto avant = [](const TEntree* a, const TEntree* b) { return CompareClefs(a->Clef, b->Clef) < 0; };
+        ordre.push_back({__builtin_bswap64(Huit(entree.Clef, 0)), &entree});
+    const auto avant = [](const TTri& a, const TTri& b) {
+        return a.Debut != b.Debut ? a.Debut < b.Debut : CompareClefs(a.Entree->Clef, b.Entree->Clef) < 0;
+    };
     // A load meets its keywords in order already.
     if (!std::is_sorted(ordre.begin(), ordre.end(), avant))
         std::sort(ordre.begin(), ordre.end(), avant);
     table.Clefs_.reserve(ordre.size());
-    for (TEntree* clef : ordre) {
+    for (const TTri& tri : ordre) {
+        TEntree* clef = tri.Entree;
         TNumeros& numeros = clef->Numeros;
         // A rebuild gathers each keyword's numbers in ascending order already.
         if (std::adjacent_find(numeros.begin(), numeros.end(), std::greater_equal<>()) != numeros.end()) {
