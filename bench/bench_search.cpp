@@ -145,9 +145,9 @@ void BM_PlatformListAndRead(benchmark::State& state)
         std::size_t total = 0;
         for (const TListedName& year : ListNames(root + "\\????", faDirectory))
             for (const TListedName& month : ListNames(root + "\\" + year.Name + "\\??", faDirectory)) {
-                const AnsiString folder = root + "\\" + year.Name + "\\" + month.Name + "\\";
-                for (const TListedName& comment : ListNames(folder + "*.txt", faAnyFile))
-                    total += ReadFileBytes(folder + comment.Name).size();
+                const TOpenFolder folder(root + "\\" + year.Name + "\\" + month.Name + "\\");
+                for (const TListedName& comment : folder.List("*.txt", faAnyFile))
+                    total += ReadFileBytes(folder, comment).size();
             }
         benchmark::DoNotOptimize(total);
     }

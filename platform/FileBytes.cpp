@@ -36,12 +36,9 @@ AnsiString ReadToEnd(int fd, std::int64_t size)
     return bytes;
 }
 
-}  // namespace
-
-AnsiString ReadFileBytes(const AnsiString& fileName)
+// The bytes of a file just opened (or not: `fd` -1 with errno set).
+AnsiString ReadOpened(int fd, const struct stat& st, const AnsiString& fileName)
 {
-    struct stat st;
-    const int fd = OpenFileToRead(fileName, &st);
     if (fd < 0)
         throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
     const struct Closer {
@@ -49,4 +46,20 @@ AnsiString ReadFileBytes(const AnsiString& fileName)
         ~Closer() { ::close(Fd); }
     } closer{fd};
     return ReadToEnd(fd, st.st_size);
+}
+
+}  // namespace
+
+AnsiString ReadFileBytes(const AnsiString& fileName)
+{
+    struct stat st;
+    const int fd = OpenFileToRead(fileName, &st);
+    return ReadOpened(fd, st, fileName);
+}
+
+AnsiString ReadFileBytes(const TOpenFolder& folder, const TListedName& entry)
+{
+    struct stat st;
+    const int fd = folder.OpenToRead(entry, &st);
+    return ReadOpened(fd, st, folder.Path() + entry.Name);
 }

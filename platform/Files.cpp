@@ -10,6 +10,7 @@
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -157,16 +158,25 @@ std::optional<bool> IsFolder(const std::string& folder, const TFolderEntry& e)
     return S_ISDIR(st.st_mode);
 }
 
-// Calls `take(folder, entry, isFolder)` for each entry of the pattern's
-// folder that FindEntries lists, in listing order.
-template <typename Take>
-void ScanFolder(const AnsiString& pattern, int attr, Take&& take)
+// The folder part of a pattern (with its delimiter) and its mask.
+std::pair<AnsiString, AnsiString> SplitPattern(const AnsiString& pattern)
 {
     std::size_t cut = pattern.size();
     while (cut > 0 && !IsDelimiter(pattern[cut - 1]))
         --cut;
-    const AnsiString mask = pattern.substr(cut);
-    const std::string folder = NativePath(cut == 0 ? AnsiString(".") : pattern.substr(0, cut));
+    return {pattern.substr(0, cut), pattern.substr(cut)};
+}
+
+std::string NativeFolder(const AnsiString& folder)
+{
+    return NativePath(folder.empty() ? AnsiString(".") : folder);
+}
+
+// Calls `take(entry, isFolder)` for each entry of the native folder that
+// FindEntries lists with the mask, in listing order.
+template <typename Take>
+void ScanFolder(const std::string& folder, const AnsiString& mask, int attr, Take&& take)
+{
     const std::shared_ptr<const TFolderIndex> index = IndexFolder(folder);
     if (!index)
         return;
@@ -179,45 +189,22 @@ void ScanFolder(const AnsiString& pattern, int attr, Take&& take)
             continue;
         const int entryAttr = (*directory ? faDirectory : 0) | (IsHidden(e.Disk) ? faHidden : 0);
         if ((entryAttr & special & ~attr) == 0)
-            take(folder, e, *directory);
+            take(e, *directory);
     }
 }
 
-}  // namespace
-
-bool MatchesMask(const AnsiString& name, const AnsiString& mask)
-{
-    return MatchFrom(name, 0, mask, 0);
-}
-
-std::string NativePath(const AnsiString& path)
-{
-    return Resolve(Slashes(path));
-}
-
-std::vector<TSearchRec> FindEntries(const AnsiString& pattern, int attr)
-{
-    std::vector<TSearchRec> found;
-    ScanFolder(pattern, attr, [&](const std::string& folder, const TFolderEntry& e, bool) {
-        struct stat st;
-        if (::stat(JoinNative(folder, e.Disk).c_str(), &st) == 0)  // else vanished since
-            found.push_back({e.Name, Attributes(e.Disk, st), std::int64_t(st.st_size)});
-    });
-    return found;
-}
-
-std::vector<TListedName> ListNames(const AnsiString& pattern, int attr)
+std::vector<TListedName> ListNative(const std::string& folder, const AnsiString& mask, int attr)
 {
     std::vector<TListedName> found;
-    ScanFolder(pattern, attr, [&](const std::string&, const TFolderEntry& e, bool directory) {
-        found.push_back({e.Name, directory});
+    ScanFolder(folder, mask, attr, [&](const TFolderEntry& e, bool directory) {
+        found.push_back({e.Name, directory, e.Disk});
     });
     return found;
 }
 
-int OpenRegularFile(const std::string& nativePath, int access, struct stat* st)
+int OpenRegularAt(int folder, const char* path, int access, struct stat* st)
 {
-    const int fd = ::open(nativePath.c_str(), access | O_CLOEXEC | O_NONBLOCK, 0666);
+    const int fd = ::openat(folder, path, access | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0)
         return -1;
     struct stat own;
@@ -234,6 +221,64 @@ int OpenRegularFile(const std::string& nativePath, int access, struct stat* st)
         return -1;
     }
     return fd;
+}
+
+}  // namespace
+
+bool MatchesMask(const AnsiString& name, const AnsiString& mask)
+{
+    return MatchFrom(name, 0, mask, 0);
+}
+
+std::string NativePath(const AnsiString& path)
+{
+    return Resolve(Slashes(path));
+}
+
+std::vector<TSearchRec> FindEntries(const AnsiString& pattern, int attr)
+{
+    const auto [folder, mask] = SplitPattern(pattern);
+    const std::string native = NativeFolder(folder);
+    std::vector<TSearchRec> found;
+    ScanFolder(native, mask, attr, [&](const TFolderEntry& e, bool) {
+        struct stat st;
+        if (::stat(JoinNative(native, e.Disk).c_str(), &st) == 0)  // else vanished since
+            found.push_back({e.Name, Attributes(e.Disk, st), std::int64_t(st.st_size)});
+    });
+    return found;
+}
+
+std::vector<TListedName> ListNames(const AnsiString& pattern, int attr)
+{
+    const auto [folder, mask] = SplitPattern(pattern);
+    return ListNative(NativeFolder(folder), mask, attr);
+}
+
+TOpenFolder::TOpenFolder(const AnsiString& folder)
+    : Path_(folder), Native_(NativeFolder(folder)),
+      Fd_(::open(Native_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+{
+}
+
+TOpenFolder::~TOpenFolder()
+{
+    if (Fd_ >= 0)
+        ::close(Fd_);
+}
+
+std::vector<TListedName> TOpenFolder::List(const AnsiString& mask, int attr) const
+{
+    return Fd_ < 0 ? std::vector<TListedName>() : ListNative(Native_, mask, attr);
+}
+
+int TOpenFolder::OpenToRead(const TListedName& entry, struct stat* st) const
+{
+    return OpenRegularAt(Fd_, entry.Disk.c_str(), O_RDONLY, st);
+}
+
+int OpenRegularFile(const std::string& nativePath, int access, struct stat* st)
+{
+    return OpenRegularAt(AT_FDCWD, nativePath.c_str(), access, st);
 }
 
 int OpenFileToRead(const AnsiString& path, struct stat* st)

@@ -46,8 +46,33 @@ std::vector<TSearchRec> FindEntries(const AnsiString& pattern, int attr);
 struct TListedName {
     AnsiString Name;
     bool Directory = false;
+    std::string Disk;  // the entry's bytes on disk
 };
 std::vector<TListedName> ListNames(const AnsiString& pattern, int attr);
+
+// A folder held open for a listing and for reading what it lists: each file
+// opens through the folder by its entry's own bytes, with no path built,
+// converted or looked up for it. A folder that cannot be opened lists
+// nothing.
+class TOpenFolder {
+public:
+    // `folder` is a path as the program writes it, "2004\\07\\" say.
+    explicit TOpenFolder(const AnsiString& folder);
+    ~TOpenFolder();
+    TOpenFolder(const TOpenFolder&) = delete;
+    TOpenFolder& operator=(const TOpenFolder&) = delete;
+
+    const AnsiString& Path() const { return Path_; }
+    // ListNames of the folder with a mask ("*.txt").
+    std::vector<TListedName> List(const AnsiString& mask, int attr) const;
+    // OpenRegularFile, for reading, of an entry that List gave.
+    int OpenToRead(const TListedName& entry, struct stat* st = nullptr) const;
+
+private:
+    AnsiString Path_;
+    std::string Native_;
+    int Fd_;
+};
 bool MatchesMask(const AnsiString& name, const AnsiString& mask);
 
 // The path to hand to the operating system: '\' becomes '/', the text

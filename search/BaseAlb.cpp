@@ -143,13 +143,13 @@ std::vector<AnsiString> Dossiers(const AnsiString& motif, std::size_t longueur)
 // listing order.
 void IndexeMois(TIndexationParallele& indexation, const AnsiString& racine, const AnsiString& mois)
 {
-    const AnsiString dossier = racine + "\\" + mois + "\\";
-    for (const TListedName& entree : ListNames(dossier + "*.txt", faAnyFile)) {
+    const TOpenFolder dossier(racine + "\\" + mois + "\\");
+    for (const TListedName& entree : dossier.List("*.txt", faAnyFile)) {
         // A folder named like a comment is not one, and a name with a line
         // break cannot be one line of the file.
         if (entree.Directory || entree.Name.find_first_of("\r\n") != AnsiString::npos)
             continue;
-        const AnsiString texte = ReadFileBytes(dossier + entree.Name);
+        const AnsiString texte = ReadFileBytes(dossier, entree);
         indexation.Remet(ShortString(mois + "\\" + ChangeFileExt(entree.Name, ".jpg")), texte);
     }
 }

@@ -1,6 +1,7 @@
 #include "platform/Files.h"
 
 #include "platform/Exceptions.h"
+#include "platform/FileBytes.h"
 #include "platform/FolderIndex.h"
 #include "platform/Streams.h"
 #include "ChildProcess.h"
@@ -8,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -136,6 +139,38 @@ TEST_F(FilesTest, ListNamesGivesTheNamesAndFoldersThatFindEntriesGives)
         folders.insert({e.Name, e.Directory});
     EXPECT_EQ(folders, (std::set<std::pair<AnsiString, bool>>{
                            {"file", false}, {"dir", true}, {"to-dir", true}, {"to-file", false}}));
+}
+
+// Files opened through the folder by their bytes on disk: each listed name
+// reads its own file, whatever its spelling and whatever shares its name.
+TEST_F(FilesTest, AnOpenFolderReadsEachListedFileItself)
+{
+    WriteFile(Disk("month/caf\xE9.txt"), "latin-1");
+    WriteFile(Disk("month/\xC3\xA9t\xC3\xA9.txt"), "utf-8");
+    WriteFile(Disk("month/\xE9t\xE9.txt"), "latin-1 twin");  // the UTF-8 spelling owns the name
+    WriteFile(Disk("month/A.TXT"), "upper");
+    WriteFile(Disk("month/a.txt"), "lower");
+    WriteFile(Disk("month/notes.jpg"), "not a comment");
+
+    const TOpenFolder folder(At("MONTH\\"));
+    std::map<AnsiString, AnsiString> read;
+    for (const TListedName& e : folder.List("*.txt", faAnyFile))
+        read[e.Name] = ReadFileBytes(folder, e);
+    EXPECT_EQ(read, (std::map<AnsiString, AnsiString>{
+                        {"caf\xE9.txt", "latin-1"}, {"\xE9t\xE9.txt", "utf-8"}, {"A.TXT", "upper"}, {"a.txt", "lower"}}));
+
+    // Gone since it was listed: the open error, naming the file.
+    const std::vector<TListedName> listed = folder.List("a.txt", faAnyFile);  // A.TXT too
+    const auto lower = std::find_if(listed.begin(), listed.end(), [](const TListedName& e) { return e.Name == "a.txt"; });
+    ASSERT_NE(lower, listed.end());
+    ASSERT_EQ(::unlink(Disk("month/a.txt").c_str()), 0);
+    try {
+        ReadFileBytes(folder, *lower);
+        ADD_FAILURE() << "read a file that is gone";
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(std::string(e.what()).find("Cannot open file \"" + At("MONTH\\a.txt") + "\"."), 0u) << e.what();
+    }
+    EXPECT_TRUE(TOpenFolder(At("gone\\")).List("*", faAnyFile).empty());
 }
 
 TEST_F(FilesTest, FindEntriesOfAMissingOrUnreadableFolderIsEmpty)
@@ -323,7 +358,10 @@ TEST_F(FilesTest, SpecialFilesInAFilesPlaceNeverBlock)
             }
             return false;
         };
+        const TOpenFolder folder(Root());
+        const std::vector<TListedName> pipe = folder.List("pipe.jpg", faAnyFile);
         const bool ok = !CopyFile(At("pipe.jpg"), At("copy.jpg")) && !PathExists(Disk("copy.jpg")) &&
+                        pipe.size() == 1 && raises([&] { ReadFileBytes(folder, pipe[0]); }) &&
                         raises([&] { TFileStream(At("pipe.jpg"), fmOpenRead); }) &&
                         raises([&] { TFileStream(At("pipe.jpg"), fmCreate); }) &&
                         raises([&] { TFileStream(At("pipe.jpg"), fmOpenReadWrite); });
