@@ -2,7 +2,8 @@
 // 30 words each, drawn from a vocabulary of 20 000 words (French accented
 // words among them) with a skewed, Zipf-like frequency: the rebuild beside a
 // bare listing and read of the same files (and beside the platform's own
-// listing and reading, which it cannot go below), ChargeBase beside a bare
+// listing and reading, which it cannot go below, and its indexing alone on
+// comments in memory, which runs beside the reading), ChargeBase beside a bare
 // read and split into lines, SauveBase beside bare writes of the same bytes,
 // a search with five added and two subtracted keywords, opening the search
 // window, and the memory of the loaded index.

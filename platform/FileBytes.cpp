@@ -39,8 +39,10 @@ AnsiString ReadToEnd(int fd, std::int64_t size)
 // The bytes of a file just opened (or not: `fd` -1 with errno set).
 AnsiString ReadOpened(int fd, const struct stat& st, const AnsiString& fileName)
 {
-    if (fd < 0)
-        throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
+    if (fd < 0) {
+        const int error = errno;
+        throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(error));
+    }
     const struct Closer {
         int Fd;
         ~Closer() { ::close(Fd); }

@@ -73,6 +73,7 @@ private:
     std::string Native_;
     int Fd_;
 };
+
 bool MatchesMask(const AnsiString& name, const AnsiString& mask);
 
 // The path to hand to the operating system: '\' becomes '/', the text

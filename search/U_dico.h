@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <deque>
 #include <vector>
 
 // Appends the words of one comment line to `mots`.
@@ -102,7 +101,7 @@ public:
     using TNumeros = std::vector<std::int32_t>;
 
     // The numbers gathered for the keyword (cut to a short string), created
-    // at its first sight and spelled as then.
+    // at its first sight and spelled as then; valid until the next Trouve.
     TNumeros& Trouve(std::string_view clef);
     static void Ajoute(TNumeros& numeros, std::int32_t numero);
     // Every word of a comment's text, whose lines end with CR, LF or CR LF,
