@@ -177,8 +177,10 @@ std::string NativeFolder(const AnsiString& folder)
 template <typename Take>
 void ScanFolder(const std::string& folder, const AnsiString& mask, int attr, Take&& take)
 {
+    // In a folder that may be read but not searched, no entry can be looked
+    // at or opened: none is listed.
     const std::shared_ptr<const TFolderIndex> index = IndexFolder(folder);
-    if (!index)
+    if (!index || ::faccessat(AT_FDCWD, folder.c_str(), X_OK, AT_EACCESS) != 0)
         return;
     const int special = faHidden | faSysFile | faDirectory;
     for (const TFolderEntry& e : index->Entries()) {

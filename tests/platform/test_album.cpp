@@ -89,8 +89,10 @@ TEST_F(AlbumListing, AFolderWithoutPermissionListsNothing)
 {
     if (::geteuid() == 0)
         GTEST_SKIP() << "permissions do not bind the superuser";
-    ::chmod(Disk("2004/04").c_str(), 0);
-    EXPECT_TRUE(ListPhotos(Root(), "2004", "04").empty());
+    for (const mode_t mode : {0, 0644}) {  // nor one that may be read but not searched
+        ::chmod(Disk("2004/04").c_str(), mode);
+        EXPECT_TRUE(ListPhotos(Root(), "2004", "04").empty()) << mode;
+    }
     ::chmod(Disk("2004/04").c_str(), 0755);
 }
 
