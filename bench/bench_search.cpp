@@ -2,13 +2,14 @@
 // 30 words each, drawn from a vocabulary of 20 000 words (French accented
 // words among them) with a skewed, Zipf-like frequency: the rebuild beside a
 // bare listing and read of the same files (and beside the platform's own
-// listing and reading, which it cannot go below), ChargeBase beside a bare
+// listing and reading, which it cannot go below, and its indexing alone on
+// comments in memory, which runs beside the reading), ChargeBase beside a bare
 // read and split into lines, SauveBase beside bare writes of the same bytes,
 // a search with five added and two subtracted keywords, opening the search
 // window, and the memory of the loaded index.
 
 #include "app/ui/U_princ.h"
-#include "platform/Album.h"
+#include "platform/FileBytes.h"
 #include "platform/Files.h"
 #include "platform/ui/UiApplication.h"
 #include "search/BaseAlb.h"
@@ -143,13 +144,35 @@ void BM_PlatformListAndRead(benchmark::State& state)
     const AnsiString root = Album->Root();
     for (auto _ : state) {
         std::size_t total = 0;
-        for (const TSearchRec& year : FindEntries(root + "\\????", faDirectory))
-            for (const TSearchRec& month : FindEntries(root + "\\" + year.Name + "\\??", faDirectory)) {
-                const AnsiString folder = root + "\\" + year.Name + "\\" + month.Name + "\\";
-                for (const TSearchRec& comment : FindEntries(folder + "*.txt", faAnyFile))
-                    total += ReadComment(folder + comment.Name).size();
+        for (const TListedName& year : ListNames(root + "\\????", faDirectory))
+            for (const TListedName& month : ListNames(root + "\\" + year.Name + "\\??", faDirectory)) {
+                const TOpenFolder folder(root + "\\" + year.Name + "\\" + month.Name + "\\");
+                for (const TListedName& comment : folder.List("*.txt", faAnyFile))
+                    total += ReadFileBytes(folder, comment).size();
             }
         benchmark::DoNotOptimize(total);
+    }
+}
+
+// The rebuild's own work on comments already in memory: splitting them
+// into words and gathering the words into the keyword table.
+void BM_IndexingOnly(benchmark::State& state)
+{
+    std::vector<AnsiString> texts;
+    const AnsiString root = Album->Root();
+    for (const TListedName& year : ListNames(root + "\\????", faDirectory))
+        for (const TListedName& month : ListNames(root + "\\" + year.Name + "\\??", faDirectory)) {
+            const AnsiString folder = root + "\\" + year.Name + "\\" + month.Name + "\\";
+            for (const TListedName& comment : ListNames(folder + "*.txt", faAnyFile))
+                texts.push_back(ReadFileBytes(folder + comment.Name));
+        }
+    for (auto _ : state) {
+        TRecueilClefs recueil;
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            recueil.AjouteTexte(texts[i], std::int32_t(i));
+        TListeMotsClefs motsClefs;
+        recueil.Installe(motsClefs);
+        benchmark::DoNotOptimize(motsClefs.Nombre());
     }
 }
 
@@ -299,6 +322,7 @@ void BM_WindowSearch(benchmark::State& state)
 BENCHMARK(BM_Rebuild)->Name("Rebuild/ParcourtAnnees")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlatformListAndRead)->Name("Rebuild/PlatformListAndRead")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ListAndRead)->Name("Rebuild/BareListAndRead")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IndexingOnly)->Name("Rebuild/IndexingOnly")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ChargeBase)->Name("Load/ChargeBase")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadAndSplit)->Name("Load/BareReadAndSplit")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SauveBase)->Name("Save/SauveBase")->Unit(benchmark::kMillisecond)->UseRealTime();

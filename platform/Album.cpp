@@ -1,54 +1,32 @@
 #include "platform/Album.h"
 
 #include "platform/Exceptions.h"
+#include "platform/FileBytes.h"
 #include "platform/Files.h"
 #include "platform/SafeFile.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 std::vector<AnsiString> ListFolders(const AnsiString& pattern, std::size_t length)
 {
     std::vector<AnsiString> names;
-    for (const TSearchRec& entry : FindEntries(pattern, faDirectory))
-        if ((entry.Attr & faDirectory) != 0 && entry.Name.size() == length && entry.Name[0] != '.')
+    for (const TListedName& entry : ListNames(pattern, faDirectory))
+        if (entry.Directory && entry.Name.size() == length && entry.Name[0] != '.')
             names.push_back(entry.Name);
     SortNames(names);
     return names;
-}
-
-[[noreturn]] void CannotOpen(const AnsiString& fileName, int error)
-{
-    throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(error));
 }
 
 [[noreturn]] void CannotCreate(const AnsiString& fileName, int error)
 {
     throw EFCreateError("Cannot create file \"" + fileName + "\". " + std::strerror(error));
 }
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : Fd_(fd) {}
-    ~Descriptor()
-    {
-        if (Fd_ >= 0)
-            ::close(Fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return Fd_; }
-
-private:
-    int Fd_;
-};
 
 // Lines as the string list reads them: CR LF, CR or LF ends a line. Joined
 // again by CR LF, a final break adds no empty line.
@@ -94,7 +72,7 @@ std::vector<AnsiString> ListPhotos(const AnsiString& root, const AnsiString& yea
                                    const AnsiString& month)
 {
     std::vector<AnsiString> names;
-    for (const TSearchRec& entry : FindEntries(root + "\\" + year + "\\" + month + "\\*.jpg", faAnyFile))
+    for (const TListedName& entry : ListNames(root + "\\" + year + "\\" + month + "\\*.jpg", faAnyFile))
         names.push_back(ChangeFileExt(entry.Name, ""));
     SortNames(names);
     return names;
@@ -107,22 +85,7 @@ AnsiString PhotoPath(const AnsiString& year, const AnsiString& month, const Ansi
 
 AnsiString ReadComment(const AnsiString& fileName)
 {
-    Descriptor file(OpenRegularFile(NativePath(fileName)));
-    if (file.Get() < 0)
-        CannotOpen(fileName, errno);
-
-    AnsiString bytes;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
-        if (got == 0)
-            return JoinLines(bytes);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            throw EReadError("Stream read error");
-        bytes.append(buffer, std::size_t(got));
-    }
+    return JoinLines(ReadFileBytes(fileName));
 }
 
 void WriteComment(const AnsiString& fileName, const AnsiString& text)

@@ -3,10 +3,14 @@
 #include "platform/FolderIndex.h"
 #include "platform/SafeFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <dirent.h>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -26,14 +30,10 @@ bool Exists(const std::string& native)
     return ::lstat(native.c_str(), &st) == 0;
 }
 
-// `path` with '/' delimiters, spelled as on disk: as written in UTF-8 when
-// that exists, else each component that does not exist as written is the
-// entry its name stands for in its folder.
-std::string Resolve(const AnsiString& path)
+// `path` with '/' delimiters, each component that does not exist as
+// written in UTF-8 spelled as the entry its name stands for in its folder.
+std::string Respell(const AnsiString& path)
 {
-    const std::string spelled = AnsiToUtf8(path);
-    if (path.empty() || Exists(spelled))
-        return spelled;
     std::string done = path[0] == '/' ? "/" : "";
     std::size_t start = done.size();
     while (start <= path.size()) {
@@ -57,6 +57,18 @@ std::string Resolve(const AnsiString& path)
     return done;
 }
 
+// `path` with '/' delimiters, spelled as on disk: as written in UTF-8 when
+// that exists, else respelled.
+std::string Resolve(const AnsiString& path)
+{
+    std::string spelled = AnsiToUtf8(path);
+    if (path.empty() || Exists(spelled))
+        return spelled;
+    return Respell(path);
+}
+
+bool IsHidden(const std::string& name) { return !name.empty() && name[0] == '.'; }
+
 int Attributes(const std::string& name, const struct stat& st)
 {
     int attr = 0;
@@ -64,7 +76,7 @@ int Attributes(const std::string& name, const struct stat& st)
         attr |= faDirectory;
     else
         attr |= faArchive;
-    if (!name.empty() && name[0] == '.')
+    if (IsHidden(name))
         attr |= faHidden;
     if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         attr |= faReadOnly;
@@ -125,6 +137,94 @@ bool MoveAcross(const std::string& source, const std::string& target)
     return copied && ::unlink(source.c_str()) == 0;
 }
 
+std::string JoinNative(const std::string& folder, const std::string& name)
+{
+    std::string path;
+    path.reserve(folder.size() + 1 + name.size());
+    path.append(folder).append(1, '/').append(name);
+    return path;
+}
+
+// Whether an entry is a folder: from its listing, or for a link (followed)
+// and an entry the listing gives no type for, from a look at it. Nothing
+// when it cannot be looked at: vanished, or a dangling link.
+std::optional<bool> IsFolder(const std::string& folder, const TFolderEntry& e)
+{
+    if (e.Type != DT_LNK && e.Type != DT_UNKNOWN)
+        return e.Type == DT_DIR;
+    struct stat st;
+    if (::stat(JoinNative(folder, e.Disk).c_str(), &st) != 0)
+        return std::nullopt;
+    return S_ISDIR(st.st_mode);
+}
+
+// The folder part of a pattern (with its delimiter) and its mask.
+std::pair<AnsiString, AnsiString> SplitPattern(const AnsiString& pattern)
+{
+    std::size_t cut = pattern.size();
+    while (cut > 0 && !IsDelimiter(pattern[cut - 1]))
+        --cut;
+    return {pattern.substr(0, cut), pattern.substr(cut)};
+}
+
+std::string NativeFolder(const AnsiString& folder)
+{
+    return NativePath(folder.empty() ? AnsiString(".") : folder);
+}
+
+// Calls `take(entry, isFolder)` for each entry of the native folder that
+// FindEntries lists with the mask, in listing order.
+template <typename Take>
+void ScanFolder(const std::string& folder, const AnsiString& mask, int attr, Take&& take)
+{
+    // In a folder that may be read but not searched, no entry can be looked
+    // at or opened: none is listed.
+    const std::shared_ptr<const TFolderIndex> index = IndexFolder(folder);
+    if (!index || ::faccessat(AT_FDCWD, folder.c_str(), X_OK, AT_EACCESS) != 0)
+        return;
+    const int special = faHidden | faSysFile | faDirectory;
+    for (const TFolderEntry& e : index->Entries()) {
+        if (!MatchesMask(e.Name, mask) || !index->Owns(e))
+            continue;
+        const std::optional<bool> directory = IsFolder(folder, e);
+        if (!directory)
+            continue;
+        const int entryAttr = (*directory ? faDirectory : 0) | (IsHidden(e.Disk) ? faHidden : 0);
+        if ((entryAttr & special & ~attr) == 0)
+            take(e, *directory);
+    }
+}
+
+std::vector<TListedName> ListNative(const std::string& folder, const AnsiString& mask, int attr)
+{
+    std::vector<TListedName> found;
+    ScanFolder(folder, mask, attr, [&](const TFolderEntry& e, bool directory) {
+        found.push_back({e.Name, directory, e.Disk});
+    });
+    return found;
+}
+
+int OpenRegularAt(int folder, const char* path, int access, struct stat* st)
+{
+    const int fd = ::openat(folder, path, access | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0)
+        return -1;
+    struct stat own;
+    if (!st)
+        st = &own;
+    int error = 0;
+    if (::fstat(fd, st) != 0)
+        error = errno;
+    else if (!S_ISREG(st->st_mode))
+        error = S_ISDIR(st->st_mode) ? EISDIR : EINVAL;
+    if (error != 0) {
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
 }  // namespace
 
 bool MatchesMask(const AnsiString& name, const AnsiString& mask)
@@ -139,47 +239,65 @@ std::string NativePath(const AnsiString& path)
 
 std::vector<TSearchRec> FindEntries(const AnsiString& pattern, int attr)
 {
-    std::size_t cut = pattern.size();
-    while (cut > 0 && !IsDelimiter(pattern[cut - 1]))
-        --cut;
-    const AnsiString mask = pattern.substr(cut);
-    const std::string folder = NativePath(cut == 0 ? AnsiString(".") : pattern.substr(0, cut));
+    const auto [folder, mask] = SplitPattern(pattern);
+    const std::string native = NativeFolder(folder);
     std::vector<TSearchRec> found;
-    const std::shared_ptr<const TFolderIndex> index = IndexFolder(folder);
-    if (!index)
-        return found;
-    const int special = faHidden | faSysFile | faDirectory;
-    for (const TFolderEntry& e : index->Entries()) {
-        if (!MatchesMask(e.Name, mask) || !index->Owns(e))
-            continue;
+    ScanFolder(native, mask, attr, [&](const TFolderEntry& e, bool) {
         struct stat st;
-        if (::stat((folder + "/" + e.Disk).c_str(), &st) != 0)
-            continue;  // vanished, or a dangling link
-        const int entryAttr = Attributes(e.Disk, st);
-        if ((entryAttr & special & ~attr) != 0)
-            continue;
-        found.push_back({e.Name, entryAttr, std::int64_t(st.st_size)});
-    }
+        if (::stat(JoinNative(native, e.Disk).c_str(), &st) == 0)  // else vanished since
+            found.push_back({e.Name, Attributes(e.Disk, st), std::int64_t(st.st_size)});
+    });
     return found;
 }
 
-int OpenRegularFile(const std::string& nativePath, int access)
+std::vector<TListedName> ListNames(const AnsiString& pattern, int attr)
 {
-    const int fd = ::open(nativePath.c_str(), access | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd < 0)
-        return -1;
-    struct stat st;
-    int error = 0;
-    if (::fstat(fd, &st) != 0)
-        error = errno;
-    else if (!S_ISREG(st.st_mode))
-        error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    if (error != 0) {
-        ::close(fd);
-        errno = error;
+    const auto [folder, mask] = SplitPattern(pattern);
+    return ListNative(NativeFolder(folder), mask, attr);
+}
+
+TOpenFolder::TOpenFolder(const AnsiString& folder)
+    : Path_(folder), Native_(NativeFolder(folder)),
+      Fd_(::open(Native_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+{
+}
+
+TOpenFolder::~TOpenFolder()
+{
+    if (Fd_ >= 0)
+        ::close(Fd_);
+}
+
+std::vector<TListedName> TOpenFolder::List(const AnsiString& mask, int attr) const
+{
+    return Fd_ < 0 ? std::vector<TListedName>() : ListNative(Native_, mask, attr);
+}
+
+int TOpenFolder::OpenToRead(const TListedName& entry, struct stat* st) const
+{
+    return OpenRegularAt(Fd_, entry.Disk.c_str(), O_RDONLY, st);
+}
+
+int OpenRegularFile(const std::string& nativePath, int access, struct stat* st)
+{
+    return OpenRegularAt(AT_FDCWD, nativePath.c_str(), access, st);
+}
+
+int OpenFileToRead(const AnsiString& path, struct stat* st)
+{
+    // Resolve keeps a path that exists as spelled, so a spelling found at
+    // once is the file it would name. '\\' is the same byte in UTF-8.
+    std::string spelled = AnsiToUtf8(path);
+    std::replace(spelled.begin(), spelled.end(), '\\', '/');
+    const int fd = OpenRegularFile(spelled, O_RDONLY, st);
+    if (fd >= 0 || errno != ENOENT || path.empty())
+        return fd;
+    const std::string native = Respell(Slashes(path));
+    if (native == spelled) {
+        errno = ENOENT;
         return -1;
     }
-    return fd;
+    return OpenRegularFile(native, O_RDONLY, st);
 }
 
 bool FileExists(const AnsiString& path)

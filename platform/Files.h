@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <vector>
 
 enum : int {
@@ -37,6 +38,42 @@ struct TSearchRec {
 // read the same (one in UTF-8, one in Windows-1252) only the one that the
 // name opens is.
 std::vector<TSearchRec> FindEntries(const AnsiString& pattern, int attr);
+
+// The names FindEntries lists, each with whether it is a folder, taken from
+// the folder's listing without a look at each entry (only a link, or an
+// entry of a type the listing does not give, is looked at): for listings
+// that need neither sizes nor permissions.
+struct TListedName {
+    AnsiString Name;
+    bool Directory = false;
+    std::string Disk;  // the entry's bytes on disk
+};
+std::vector<TListedName> ListNames(const AnsiString& pattern, int attr);
+
+// A folder held open for a listing and for reading what it lists: each file
+// opens through the folder by its entry's own bytes, with no path built,
+// converted or looked up for it. A folder that cannot be opened lists
+// nothing.
+class TOpenFolder {
+public:
+    // `folder` is a path as the program writes it, "2004\\07\\" say.
+    explicit TOpenFolder(const AnsiString& folder);
+    ~TOpenFolder();
+    TOpenFolder(const TOpenFolder&) = delete;
+    TOpenFolder& operator=(const TOpenFolder&) = delete;
+
+    const AnsiString& Path() const { return Path_; }
+    // ListNames of the folder with a mask ("*.txt").
+    std::vector<TListedName> List(const AnsiString& mask, int attr) const;
+    // OpenRegularFile, for reading, of an entry that List gave.
+    int OpenToRead(const TListedName& entry, struct stat* st = nullptr) const;
+
+private:
+    AnsiString Path_;
+    std::string Native_;
+    int Fd_;
+};
+
 bool MatchesMask(const AnsiString& name, const AnsiString& mask);
 
 // The path to hand to the operating system: '\' becomes '/', the text
@@ -49,8 +86,12 @@ std::string NativePath(const AnsiString& path);
 // Opens a regular file without ever blocking (a pipe or a device in a
 // file's place cannot hang the program): a descriptor, or -1 with errno set
 // (EISDIR for a folder, EINVAL for any other special file). `access` is
-// O_RDONLY, O_RDWR or O_WRONLY, with O_CREAT and O_TRUNC if wanted.
-int OpenRegularFile(const std::string& nativePath, int access = O_RDONLY);
+// O_RDONLY, O_RDWR or O_WRONLY, with O_CREAT and O_TRUNC if wanted; `st`,
+// when given, receives the file's status.
+int OpenRegularFile(const std::string& nativePath, int access = O_RDONLY, struct stat* st = nullptr);
+// OpenRegularFile for reading the file NativePath names: the path is tried
+// as spelled first, and looked up again only when nothing is there.
+int OpenFileToRead(const AnsiString& path, struct stat* st = nullptr);
 
 bool FileExists(const AnsiString& path);       // a file, not a folder
 bool DirectoryExists(const AnsiString& path);

@@ -12,6 +12,7 @@
 namespace {
 
 constexpr std::size_t KeptFolders = 8;
+constexpr std::size_t NoEntry = std::size_t(-1);
 // A folder changed this recently may change again within the same tick of
 // its clock (2 s on FAT) without its times showing it: it is not kept.
 constexpr long long SettledNanoseconds = 2'000'000'000;
@@ -86,7 +87,7 @@ std::shared_ptr<TFolderIndex> Read(const std::string& folder, struct stat& state
             ok = errno == 0;
             break;
         }
-        index->Add(e->d_name);
+        index->Add(e->d_name, e->d_type);
     }
     ::closedir(dir);
     ++Reads;
@@ -95,24 +96,33 @@ std::shared_ptr<TFolderIndex> Read(const std::string& folder, struct stat& state
 
 }  // namespace
 
-void TFolderIndex::Add(std::string disk)
+void TFolderIndex::Add(std::string disk, unsigned char type)
 {
     std::optional<AnsiString> name = NameFromDisk(disk);
     if (!name || name->find('\\') != AnsiString::npos)
         return;
-    ByUpperName_[AnsiUpperCase(*name)].push_back(Entries_.size());
-    Entries_.push_back({std::move(disk), std::move(*name)});
+    const std::size_t at = Entries_.size();
+    const auto [chain, alone] = ByUpperName_.try_emplace(AnsiUpperCase(*name), at);
+    if (alone) {
+        Links_.push_back({NoEntry, false});
+    } else {
+        // Chain order does not matter: Find decides by the names alone.
+        Links_.push_back({chain->second, true});
+        Links_[chain->second].Shared = true;
+        chain->second = at;
+    }
+    Entries_.push_back({std::move(disk), std::move(*name), type});
 }
 
 const TFolderEntry* TFolderIndex::Find(const AnsiString& name) const
 {
-    const auto group = ByUpperName_.find(AnsiUpperCase(name));
-    if (group == ByUpperName_.end())
+    const auto chain = ByUpperName_.find(AnsiUpperCase(name));
+    if (chain == ByUpperName_.end())
         return nullptr;
     const std::string spelled = AnsiToUtf8(name);
     const TFolderEntry* same = nullptr;
     const TFolderEntry* other = nullptr;
-    for (const std::size_t i : group->second) {
+    for (std::size_t i = chain->second; i != NoEntry; i = Links_[i].Next) {
         const TFolderEntry& e = Entries_[i];
         if (e.Disk == spelled)
             return &e;
@@ -128,8 +138,7 @@ const TFolderEntry* TFolderIndex::Find(const AnsiString& name) const
 
 bool TFolderIndex::Owns(const TFolderEntry& entry) const
 {
-    const auto group = ByUpperName_.find(AnsiUpperCase(entry.Name));
-    return group != ByUpperName_.end() && (group->second.size() == 1 || Find(entry.Name) == &entry);
+    return !Links_[std::size_t(&entry - Entries_.data())].Shared || Find(entry.Name) == &entry;
 }
 
 std::shared_ptr<const TFolderIndex> IndexFolder(std::string folder)

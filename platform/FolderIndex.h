@@ -15,6 +15,7 @@
 struct TFolderEntry {
     std::string Disk;  // the name's bytes on disk
     AnsiString Name;   // as the program sees it
+    unsigned char Type;  // the listing's d_type: DT_DIR, DT_REG, DT_LNK, DT_UNKNOWN...
 };
 
 class TFolderIndex {
@@ -22,21 +23,30 @@ public:
     // Entries whose names hold '\' (a path delimiter of the album's paths)
     // or a character outside the code page are left out: no name of the
     // program could stand for them.
-    void Add(std::string disk);
+    void Add(std::string disk, unsigned char type);
 
     // The entry that `name` stands for: the one spelled as `name` in UTF-8,
     // else the first by bytes of those whose names equal it, else the first
     // of those equal to it without regard to case. Null when none is.
     const TFolderEntry* Find(const AnsiString& name) const;
-    // True when `entry`'s own name stands for it: listing only such entries
-    // gives every listed name its own file, and two names never share one.
+    // True when `entry` (one of Entries()) is the one its own name stands
+    // for: listing only such entries gives every listed name its own file,
+    // and two names never share one.
     bool Owns(const TFolderEntry& entry) const;
 
     const std::vector<TFolderEntry>& Entries() const { return Entries_; }
 
 private:
+    // Entries equal without regard to case form a chain; an entry alone in
+    // its chain owns its name without a lookup.
+    struct TLink {
+        std::size_t Next;
+        bool Shared;
+    };
+
     std::vector<TFolderEntry> Entries_;  // in the order they were read
-    std::unordered_map<AnsiString, std::vector<std::size_t>> ByUpperName_;
+    std::vector<TLink> Links_;           // one for each entry
+    std::unordered_map<AnsiString, std::size_t> ByUpperName_;  // the first entry of each chain
 };
 
 // The index of a native folder path: the kept one while the folder is

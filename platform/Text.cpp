@@ -115,7 +115,23 @@ AnsiString ToAnsi(const QString& text)
 
 std::string AnsiToUtf8(const AnsiString& text)
 {
-    return FromAnsi(text).toStdString();
+    // Every path the program opens goes through here: no detour by UTF-16.
+    std::string out;
+    out.reserve(text.size());
+    for (const unsigned char c : text) {
+        const char16_t u = ToUnicode(c);
+        if (u < 0x80) {
+            out.push_back(char(u));
+        } else if (u < 0x800) {
+            out.push_back(char(0xC0 | (u >> 6)));
+            out.push_back(char(0x80 | (u & 0x3F)));
+        } else {
+            out.push_back(char(0xE0 | (u >> 12)));
+            out.push_back(char(0x80 | ((u >> 6) & 0x3F)));
+            out.push_back(char(0x80 | (u & 0x3F)));
+        }
+    }
+    return out;
 }
 
 AnsiString Utf8ToAnsi(std::string_view text)

@@ -1,10 +1,10 @@
 #include "search/BaseAlb.h"
 
-#include "platform/Album.h"
 #include "platform/Exceptions.h"
 #include "platform/FileBytes.h"
 #include "platform/Files.h"
 #include "platform/SafeFile.h"
+#include "search/IndexationParallele.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -128,55 +128,36 @@ struct TRedaction {
 
 // --- Rebuild -------------------------------------------------------------------
 
-struct TParcours {
-    const AnsiString& Racine;
-    TListeFichiers& Fichiers;
-    TRecueilClefs& Recueil;
-};
-
 // The folders of the listing whose names have the length and do not begin
 // with a dot, hidden and system entries skipped, in listing order.
 std::vector<AnsiString> Dossiers(const AnsiString& motif, std::size_t longueur)
 {
     std::vector<AnsiString> noms;
-    for (const TSearchRec& entree : FindEntries(motif, faDirectory))
-        if ((entree.Attr & faDirectory) != 0 && entree.Name.size() == longueur && entree.Name[0] != '.')
+    for (const TListedName& entree : ListNames(motif, faDirectory))
+        if (entree.Directory && entree.Name.size() == longueur && entree.Name[0] != '.')
             noms.push_back(entree.Name);
     return noms;
 }
 
-// The lines of a comment, which ReadComment joins with CR LF.
-std::unique_ptr<TStringList> Lignes(const AnsiString& commentaire)
+// Hands over every comment file of the month, with its photo's path, in
+// listing order.
+void IndexeMois(TIndexationParallele& indexation, const AnsiString& racine, const AnsiString& mois)
 {
-    auto lignes = std::make_unique<TStringList>();
-    for (std::size_t debut = 0; debut < commentaire.size();) {
-        const std::size_t fin = std::min(commentaire.find("\r\n", debut), commentaire.size());
-        lignes->Add(commentaire.substr(debut, fin - debut));
-        debut = fin + 2;
-    }
-    return lignes;
-}
-
-void IndexeMois(TParcours& parcours, const AnsiString& mois)
-{
-    const AnsiString dossier = parcours.Racine + "\\" + mois + "\\";
-    for (const TSearchRec& entree : FindEntries(dossier + "*.txt", faAnyFile)) {
+    const TOpenFolder dossier(racine + "\\" + mois + "\\");
+    for (const TListedName& entree : dossier.List("*.txt", faAnyFile)) {
         // A folder named like a comment is not one, and a name with a line
         // break cannot be one line of the file.
-        if ((entree.Attr & faDirectory) != 0 || entree.Name.find_first_of("\r\n") != AnsiString::npos)
+        if (entree.Directory || entree.Name.find_first_of("\r\n") != AnsiString::npos)
             continue;
-        std::unique_ptr<TStringList> mots = Lignes(ReadComment(dossier + entree.Name));
-        const int numero = parcours.Fichiers.Ajoute(ShortString(mois + "\\" + ChangeFileExt(entree.Name, ".jpg")));
-        ExtraitMots(mots);
-        for (const AnsiString& mot : mots->Lines())
-            TRecueilClefs::Ajoute(parcours.Recueil.Trouve(mot), numero);
+        const AnsiString texte = ReadFileBytes(dossier, entree);
+        indexation.Remet(ShortString(mois + "\\" + ChangeFileExt(entree.Name, ".jpg")), texte);
     }
 }
 
-void ParcourtMois(TParcours& parcours, const AnsiString& annee)
+void ParcourtMois(TIndexationParallele& indexation, const AnsiString& racine, const AnsiString& annee)
 {
-    for (const AnsiString& mois : Dossiers(parcours.Racine + "\\" + annee + "\\??", 2))
-        IndexeMois(parcours, ShortString(annee + "\\" + mois));
+    for (const AnsiString& mois : Dossiers(racine + "\\" + annee + "\\??", 2))
+        IndexeMois(indexation, racine, ShortString(annee + "\\" + mois));
 }
 
 }  // namespace
@@ -239,8 +220,17 @@ void SauveBase(const AnsiString& fichier, const TListeFichiers& fichiers, const 
 void ParcourtAnnees(const AnsiString& racine, TListeFichiers& fichiers, TListeMotsClefs& motsClefs)
 {
     Recueille(motsClefs, [&](TRecueilClefs& recueil) {
-        TParcours parcours{racine, fichiers, recueil};
-        for (const AnsiString& annee : Dossiers(racine + "\\????", 4))
-            ParcourtMois(parcours, annee);
+        // The comment's lines and their words, as ExtraitMots splits them.
+        TIndexationParallele indexation([&](std::string_view chemin, std::string_view texte) {
+            recueil.AjouteTexte(texte, fichiers.Ajoute(AnsiString(chemin)));
+        });
+        try {
+            for (const AnsiString& annee : Dossiers(racine + "\\????", 4))
+                ParcourtMois(indexation, racine, annee);
+        } catch (...) {
+            indexation.Termine();  // every comment read before the failure
+            throw;
+        }
+        indexation.Termine();
     });
 }

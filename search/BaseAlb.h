@@ -33,5 +33,7 @@ void SauveBase(const AnsiString& fichier, const TListeFichiers& fichiers, const 
 
 // Fills empty lists from every comment file of every month of every year
 // under the root, in listing order. A comment that cannot be read stops the
-// scan there and raises, the lists holding what was gathered.
+// scan there and raises, the lists holding what was gathered. The lists are
+// filled on a thread of the rebuild's own while the scan reads, and are the
+// caller's alone again once it returns.
 void ParcourtAnnees(const AnsiString& racine, TListeFichiers& fichiers, TListeMotsClefs& motsClefs);

@@ -2,25 +2,72 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 namespace {
 
 // --- Word splitter ---------------------------------------------------------
 
-enum TClasse : std::uint8_t { Garde, Efface, Coupe };
+enum TClasse : std::uint8_t { Garde, Efface, Coupe, FinLigne };
 
 // What each byte does in a line: deleted so that its neighbours join,
-// a separator like the space, or part of a word.
+// a separator like the space, or part of a word. CR and LF, part of a word
+// inside one line, end the line in a whole text.
 constexpr std::array<TClasse, 256> Classes = [] {
     std::array<TClasse, 256> classes{};
     for (unsigned char c : {'!', '"', '(', ')', '?', '[', ']'})
         classes[c] = Efface;
     for (unsigned char c : {' ', '\'', '*', '+', ',', '-', '.', '/', ':', ';', '=', '\\'})
         classes[c] = Coupe;
+    classes['\r'] = classes['\n'] = FinLigne;
     return classes;
 }();
 
 constexpr std::size_t MotMinimum = 3;
+
+// Calls `mot` with each word of the text in order; `Lignes`: the text is
+// lines ended by CR, LF or CR LF, else one line. A word without deleted
+// bytes is a view of the text itself.
+template <bool Lignes, typename Mot>
+void ParcourtMots(std::string_view texte, Mot&& mot)
+{
+    AnsiString joint;          // a word from which bytes were deleted
+    bool joignant = false;
+    std::size_t debut = texte.size();  // of the current word, or none
+    const auto termine = [&](std::size_t fin) {
+        if (debut < fin) {
+            const std::string_view lu = joignant ? std::string_view(joint) : texte.substr(debut, fin - debut);
+            if (lu.size() >= MotMinimum)
+                mot(lu);
+        }
+        debut = texte.size();
+        joignant = false;
+    };
+    for (std::size_t i = 0; i < texte.size(); ++i) {
+        const char c = texte[i];
+        TClasse classe = Classes[static_cast<unsigned char>(c)];
+        if (classe == FinLigne)
+            classe = Lignes ? Coupe : Garde;
+        switch (classe) {
+        case Garde:
+            if (debut == texte.size())
+                debut = i;
+            if (joignant)
+                joint += c;
+            break;
+        case Efface:
+            if (debut < i && !joignant) {
+                joint.assign(texte.substr(debut, i - debut));
+                joignant = true;
+            }
+            break;
+        case Coupe:
+        case FinLigne: termine(i); break;
+        }
+    }
+    termine(texte.size());
+}
 
 // --- Halving searches ---------------------------------------------------------
 
@@ -82,24 +129,59 @@ int CapacitePour(int nombre, int pas)
     return int(std::max<std::int64_t>(pas, (std::int64_t(nombre) + pas - 1) / pas * pas));
 }
 
+// Mixes the bits of a 64-bit value (the finaliser of MurmurHash3).
+std::uint64_t Melange(std::uint64_t x)
+{
+    x ^= x >> 33;
+    x *= 0xFF51AFD7ED558CCDull;
+    x ^= x >> 33;
+    x *= 0xC4CEB9FE1A85EC53ull;
+    return x ^ (x >> 33);
+}
+
+// Eight bytes of a keyword from `at`, zeros past its end, a to z folded to
+// A to Z in one step: a byte's low seven bits are compared with 'a' and 'z'
+// by additions that carry into its high bit only.
+std::uint64_t Huit(std::string_view clef, std::size_t at)
+{
+    static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
+    std::uint64_t x = 0;
+    if (at + 8 <= clef.size())
+        std::memcpy(&x, clef.data() + at, 8);
+    else
+        for (std::size_t i = at; i < clef.size(); ++i)
+            x |= std::uint64_t(static_cast<unsigned char>(clef[i])) << (8 * (i - at));
+    constexpr std::uint64_t Uns = 0x0101010101010101ull;
+    const std::uint64_t bas = x & (0x7F * Uns);
+    const std::uint64_t minuscules = (bas + (0x80 - 'a') * Uns) & ~(bas + (0x80 - 'z' - 1) * Uns) & ~x & (0x80 * Uns);
+    return x - (minuscules >> 2);
+}
+
+// A hash of the folded bytes: keywords equal under the keyword order hash
+// alike.
+std::uint64_t Empreinte(std::string_view clef)
+{
+    std::uint64_t h = clef.size();
+    for (std::size_t at = 0; at < clef.size(); at += 8)
+        h = Melange(h ^ Huit(clef, at));
+    return Melange(h);
+}
+
+bool MemesClefs(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t at = 0; at < a.size(); at += 8)
+        if (Huit(a, at) != Huit(b, at))
+            return false;
+    return true;
+}
+
 }  // namespace
 
 void ExtraitMotsLigne(const AnsiString& ligne, TStringList& mots)
 {
-    AnsiString mot;
-    const auto termine = [&] {
-        if (mot.size() >= MotMinimum)
-            mots.Add(mot);
-        mot.clear();
-    };
-    for (const char c : ligne) {
-        switch (Classes[static_cast<unsigned char>(c)]) {
-        case Garde: mot += c; break;
-        case Efface: break;
-        case Coupe: termine(); break;
-        }
-    }
-    termine();
+    ParcourtMots<false>(ligne, [&](std::string_view mot) { mots.Add(AnsiString(mot)); });
 }
 
 void ExtraitMots(std::unique_ptr<TStringList>& lignes)
@@ -202,23 +284,40 @@ int TListeFichiers::Ajoute(AnsiString chemin)
 
 // --- TRecueilClefs ------------------------------------------------------------
 
-std::size_t TRecueilClefs::Pliage::operator()(std::string_view clef) const
-{
-    std::uint64_t h = 14695981039346656037ull;  // FNV-1a over the folded bytes
-    for (const char c : clef)
-        h = (h ^ Plie(c)) * 1099511628211ull;
-    return std::size_t(h);
-}
-
 TRecueilClefs::TNumeros& TRecueilClefs::Trouve(std::string_view clef)
 {
     const std::string_view courte = Courte(clef);
-    auto found = Index_.find(courte);
-    if (found == Index_.end()) {
-        found = Index_.emplace(AnsiString(courte), TNumeros()).first;
-        Ordre_.push_back(&*found);
+    if (2 * (Entrees_.size() + 1) > Cases_.size())
+        Agrandit();
+    const std::uint64_t empreinte = Empreinte(courte);
+    const std::uint64_t marque = empreinte & ~std::uint64_t(0xFFFFFFFF);
+    const std::size_t masque = Cases_.size() - 1;
+    for (std::size_t i = empreinte & masque;; i = (i + 1) & masque) {
+        const std::uint64_t contenu = Cases_[i];
+        if (contenu == 0) {
+            Entrees_.push_back({AnsiString(courte), {}});
+            Cases_[i] = marque | Entrees_.size();
+            return Entrees_.back().Numeros;
+        }
+        if ((contenu & ~std::uint64_t(0xFFFFFFFF)) == marque) {
+            TEntree& entree = Entrees_[std::size_t(contenu & 0xFFFFFFFF) - 1];
+            if (MemesClefs(entree.Clef, courte))
+                return entree.Numeros;
+        }
     }
-    return found->second;
+}
+
+void TRecueilClefs::Agrandit()
+{
+    Cases_.assign(std::max<std::size_t>(1024, 2 * Cases_.size()), 0);
+    const std::size_t masque = Cases_.size() - 1;
+    for (std::size_t n = 0; n < Entrees_.size(); ++n) {
+        const std::uint64_t empreinte = Empreinte(Entrees_[n].Clef);
+        std::size_t i = empreinte & masque;
+        while (Cases_[i] != 0)
+            i = (i + 1) & masque;
+        Cases_[i] = (empreinte & ~std::uint64_t(0xFFFFFFFF)) | (n + 1);
+    }
 }
 
 void TRecueilClefs::Ajoute(TNumeros& numeros, std::int32_t numero)
@@ -228,29 +327,45 @@ void TRecueilClefs::Ajoute(TNumeros& numeros, std::int32_t numero)
         numeros.push_back(numero);
 }
 
+void TRecueilClefs::AjouteTexte(std::string_view texte, std::int32_t numero)
+{
+    ParcourtMots<true>(texte, [&](std::string_view mot) { Ajoute(Trouve(mot), numero); });
+}
+
 void TRecueilClefs::Installe(TListeMotsClefs& table)
 {
-    const auto avant = [](const TIndex::value_type* a, const TIndex::value_type* b) {
-        return CompareClefs(a->first, b->first) < 0;
+    // Sorted by their first eight folded bytes read as one number, which
+    // orders them as CompareClefs does; the whole keyword decides ties.
+    struct TTri {
+        std::uint64_t Debut;
+        TEntree* Entree;
+    };
+    std::vector<TTri> ordre;
+    ordre.reserve(Entrees_.size());
+    for (TEntree& entree : Entrees_)
+        ordre.push_back({__builtin_bswap64(Huit(entree.Clef, 0)), &entree});
+    const auto avant = [](const TTri& a, const TTri& b) {
+        return a.Debut != b.Debut ? a.Debut < b.Debut : CompareClefs(a.Entree->Clef, b.Entree->Clef) < 0;
     };
     // A load meets its keywords in order already.
-    if (!std::is_sorted(Ordre_.begin(), Ordre_.end(), avant))
-        std::sort(Ordre_.begin(), Ordre_.end(), avant);
-    table.Clefs_.reserve(Ordre_.size());
-    for (TIndex::value_type* clef : Ordre_) {
-        TNumeros& numeros = clef->second;
+    if (!std::is_sorted(ordre.begin(), ordre.end(), avant))
+        std::sort(ordre.begin(), ordre.end(), avant);
+    table.Clefs_.reserve(ordre.size());
+    for (const TTri& tri : ordre) {
+        TEntree* clef = tri.Entree;
+        TNumeros& numeros = clef->Numeros;
         // A rebuild gathers each keyword's numbers in ascending order already.
         if (std::adjacent_find(numeros.begin(), numeros.end(), std::greater_equal<>()) != numeros.end()) {
             std::sort(numeros.begin(), numeros.end());
             numeros.erase(std::unique(numeros.begin(), numeros.end()), numeros.end());
         }
         numeros.shrink_to_fit();
-        auto entree = std::make_unique<TClefListe>(clef->first);
+        auto entree = std::make_unique<TClefListe>(clef->Clef);
         entree->Numeros_ = std::move(numeros);
         entree->Capacite_ = CapacitePour(entree->Nombre(), 2);
         table.Clefs_.push_back(std::move(entree));
     }
     table.Capacite_ = CapacitePour(table.Nombre(), 30);
-    Ordre_.clear();
-    Index_.clear();
+    Entrees_.clear();
+    Cases_.clear();
 }

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // Appends the words of one comment line to `mots`.
@@ -102,21 +101,27 @@ public:
     using TNumeros = std::vector<std::int32_t>;
 
     // The numbers gathered for the keyword (cut to a short string), created
-    // at its first sight and spelled as then.
+    // at its first sight and spelled as then; valid until the next Trouve.
     TNumeros& Trouve(std::string_view clef);
     static void Ajoute(TNumeros& numeros, std::int32_t numero);
+    // Every word of a comment's text, whose lines end with CR, LF or CR LF,
+    // for the photo: the words ExtraitMots gives of its lines, in order.
+    void AjouteTexte(std::string_view texte, std::int32_t numero);
     // Moves everything gathered into `table`, which must be empty, and
     // starts a new collection.
     void Installe(TListeMotsClefs& table);
 
 private:
-    // Keywords equal under the keyword order hash and compare alike.
-    struct Pliage {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view clef) const;
-        bool operator()(std::string_view a, std::string_view b) const { return CompareClefs(a, b) == 0; }
+    struct TEntree {
+        AnsiString Clef;
+        TNumeros Numeros;
     };
-    using TIndex = std::unordered_map<AnsiString, TNumeros, Pliage, Pliage>;
-    TIndex Index_;
-    std::vector<TIndex::value_type*> Ordre_;  // by first sight
+    void Agrandit();
+
+    // Open addressing: a slot holds an entry's index plus one (0 when free)
+    // under the top half of its keyword's hash, so that most slots that do
+    // not match are passed without a look at the entry. Keywords equal under
+    // the keyword order hash alike.
+    std::vector<std::uint64_t> Cases_;
+    std::vector<TEntree> Entrees_;  // by first sight
 };

@@ -79,8 +79,10 @@ TEST_F(AlbumListing, AFolderWithoutPermissionListsNothing)
 {
     if (::geteuid() == 0)
         GTEST_SKIP() << "permissions do not bind the superuser";
-    ::chmod(Disk("2004/04").c_str(), 0);
-    EXPECT_TRUE(ListPhotos(Root(), "2004", "04").empty());
+    for (const mode_t mode : {0, 0644}) {  // nor one that may be read but not searched
+        ::chmod(Disk("2004/04").c_str(), mode);
+        EXPECT_TRUE(ListPhotos(Root(), "2004", "04").empty()) << mode;
+    }
     ::chmod(Disk("2004/04").c_str(), 0755);
 }
 
@@ -169,6 +171,20 @@ TEST_F(AlbumTest, ReadCommentTakesEveryKindOfLineBreak)
     for (const auto& c : cases) {
         File("c.txt", c.bytes);
         EXPECT_EQ(ReadComment(At("c.txt")), c.text) << testing::PrintToString(c.bytes);
+    }
+}
+
+// A file is read in one call when its size holds: one that is bigger than
+// it said, or that the system sizes at 0, reads to its end all the same.
+TEST_F(AlbumTest, ReadCommentReadsTheWholeFile)
+{
+    for (const std::size_t size : {std::size_t(1), std::size_t(65536), std::size_t(200001)}) {
+        const AnsiString text(size, 'x');
+        File("big.txt", text);
+        EXPECT_EQ(ReadComment(At("big.txt")), text) << size;
+    }
+    if (::access("/proc/self/status", R_OK) == 0) {
+        EXPECT_EQ(ReadComment("/proc/self/status").rfind("Name:", 0), 0u);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/Files.h"
 
 #include "platform/Exceptions.h"
+#include "platform/FileBytes.h"
 #include "platform/FolderIndex.h"
 #include "platform/Streams.h"
 #include "ChildProcess.h"
@@ -8,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <dirent.h>
 #include <fcntl.h>
+#include <map>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -109,6 +113,64 @@ TEST_F(FilesTest, FindEntriesAdmitsSpecialEntriesOnlyWhenAsked)
     EXPECT_TRUE(FileIsReadOnly(At("ro")));
     EXPECT_FALSE(FileIsReadOnly(At("file")));
     EXPECT_FALSE(FileIsReadOnly(At("missing")));
+}
+
+// ListNames takes types from the folder's listing, where a link is a link:
+// it must follow links as FindEntries does and drop a dangling one.
+TEST_F(FilesTest, ListNamesGivesTheNamesAndFoldersThatFindEntriesGives)
+{
+    WriteFile(Disk("file"), "");
+    WriteFile(Disk(".hidden"), "");
+    MakeFolder("dir");
+    ASSERT_EQ(::symlink("dir", Disk("to-dir").c_str()), 0);
+    ASSERT_EQ(::symlink("file", Disk("to-file").c_str()), 0);
+    ASSERT_EQ(::symlink("missing", Disk("dangling").c_str()), 0);
+
+    for (const int attr : {int(0), int(faDirectory), int(faHidden), int(faAnyFile)}) {
+        std::set<std::pair<AnsiString, bool>> listed, found;
+        for (const TListedName& e : ListNames(Root() + "\\*", attr))
+            listed.insert({e.Name, e.Directory});
+        for (const TSearchRec& e : FindEntries(Root() + "\\*", attr))
+            found.insert({e.Name, (e.Attr & faDirectory) != 0});
+        EXPECT_EQ(listed, found) << attr;
+    }
+    std::set<std::pair<AnsiString, bool>> folders;
+    for (const TListedName& e : ListNames(Root() + "\\*", faDirectory))
+        folders.insert({e.Name, e.Directory});
+    EXPECT_EQ(folders, (std::set<std::pair<AnsiString, bool>>{
+                           {"file", false}, {"dir", true}, {"to-dir", true}, {"to-file", false}}));
+}
+
+// Files opened through the folder by their bytes on disk: each listed name
+// reads its own file, whatever its spelling and whatever shares its name.
+TEST_F(FilesTest, AnOpenFolderReadsEachListedFileItself)
+{
+    WriteFile(Disk("month/caf\xE9.txt"), "latin-1");
+    WriteFile(Disk("month/\xC3\xA9t\xC3\xA9.txt"), "utf-8");
+    WriteFile(Disk("month/\xE9t\xE9.txt"), "latin-1 twin");  // the UTF-8 spelling owns the name
+    WriteFile(Disk("month/A.TXT"), "upper");
+    WriteFile(Disk("month/a.txt"), "lower");
+    WriteFile(Disk("month/notes.jpg"), "not a comment");
+
+    const TOpenFolder folder(At("MONTH\\"));
+    std::map<AnsiString, AnsiString> read;
+    for (const TListedName& e : folder.List("*.txt", faAnyFile))
+        read[e.Name] = ReadFileBytes(folder, e);
+    EXPECT_EQ(read, (std::map<AnsiString, AnsiString>{
+                        {"caf\xE9.txt", "latin-1"}, {"\xE9t\xE9.txt", "utf-8"}, {"A.TXT", "upper"}, {"a.txt", "lower"}}));
+
+    // Gone since it was listed: the open error, naming the file.
+    const std::vector<TListedName> listed = folder.List("a.txt", faAnyFile);  // A.TXT too
+    const auto lower = std::find_if(listed.begin(), listed.end(), [](const TListedName& e) { return e.Name == "a.txt"; });
+    ASSERT_NE(lower, listed.end());
+    ASSERT_EQ(::unlink(Disk("month/a.txt").c_str()), 0);
+    try {
+        ReadFileBytes(folder, *lower);
+        ADD_FAILURE() << "read a file that is gone";
+    } catch (const EFOpenError& e) {
+        EXPECT_EQ(std::string(e.what()).find("Cannot open file \"" + At("MONTH\\a.txt") + "\"."), 0u) << e.what();
+    }
+    EXPECT_TRUE(TOpenFolder(At("gone\\")).List("*", faAnyFile).empty());
 }
 
 TEST_F(FilesTest, FindEntriesOfAMissingOrUnreadableFolderIsEmpty)
@@ -223,8 +285,8 @@ TEST(FolderIndexTest, EachNameStandsForOneEntry)
     TFolderIndex index;
     for (const char* disk : {"caf\xC3\xA9", "caf\xE9",      // the same name in UTF-8 and Latin-1
                              "\xE9t\xE9", "\xC3\xA9t\xE9",  // the same name twice, neither UTF-8
-                             "A.JPG", "a.jpg", "no\xEBl", "a\\b", "\xE4\xB8\xAD"})
-        index.Add(disk);
+                             "A.JPG", "a.jpg", "no\xEBl", "a\\b", "\xE4\xB8\xAD", "Mer", "MER", "mer"})
+        index.Add(disk, DT_REG);
 
     const struct {
         AnsiString name;
@@ -236,6 +298,9 @@ TEST(FolderIndexTest, EachNameStandsForOneEntry)
         {"a.jpg", "a.jpg"},
         {"A.jpg", "A.JPG"},
         {"No\xCBL", "no\xEBl"},
+        {"mer", "mer"},  // three names of one case-blind spelling
+        {"MER", "MER"},
+        {"mEr", "MER"},
         {"a\\b", nullptr},
         {"?", nullptr},
         {"missing", nullptr},
@@ -250,7 +315,8 @@ TEST(FolderIndexTest, EachNameStandsForOneEntry)
     for (const TFolderEntry& e : index.Entries())
         if (index.Owns(e))
             owners.insert(e.Disk);
-    EXPECT_EQ(owners, (std::set<std::string>{"caf\xC3\xA9", "\xC3\xA9t\xE9", "A.JPG", "a.jpg", "no\xEBl"}));
+    EXPECT_EQ(owners, (std::set<std::string>{"caf\xC3\xA9", "\xC3\xA9t\xE9", "A.JPG", "a.jpg", "no\xEBl", "Mer", "MER",
+                                             "mer"}));
 }
 
 TEST_F(FilesTest, LookupsReuseTheListingOfAnUnchangedFolder)
@@ -292,7 +358,10 @@ TEST_F(FilesTest, SpecialFilesInAFilesPlaceNeverBlock)
             }
             return false;
         };
+        const TOpenFolder folder(Root());
+        const std::vector<TListedName> pipe = folder.List("pipe.jpg", faAnyFile);
         const bool ok = !CopyFile(At("pipe.jpg"), At("copy.jpg")) && !PathExists(Disk("copy.jpg")) &&
+                        pipe.size() == 1 && raises([&] { ReadFileBytes(folder, pipe[0]); }) &&
                         raises([&] { TFileStream(At("pipe.jpg"), fmOpenRead); }) &&
                         raises([&] { TFileStream(At("pipe.jpg"), fmCreate); }) &&
                         raises([&] { TFileStream(At("pipe.jpg"), fmOpenReadWrite); });

@@ -49,6 +49,7 @@ TEST(Windows1252, EveryByteSurvivesARoundTrip)
     EXPECT_EQ(ToAnsi(wide), all);
     for (const int hole : {0x81, 0x8D, 0x8F, 0x90, 0x9D})
         EXPECT_EQ(wide.at(hole).unicode(), hole) << hole;
+    EXPECT_EQ(AnsiToUtf8(all), wide.toStdString());
     EXPECT_EQ(Utf8ToAnsi(AnsiToUtf8(all)), all);
 }
 

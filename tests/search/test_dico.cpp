@@ -219,9 +219,19 @@ TEST(ShortStrings, KeywordsAndPathsKeepTheirFirst255Bytes)
     EXPECT_EQ(files.Chemin(0), AnsiString(255, 'p'));
 }
 
+// The same keys, spellings, numbers and capacities.
+void ExpectSameTable(const TListeMotsClefs& built, const TListeMotsClefs& expected)
+{
+    ASSERT_EQ(Keys(built), Keys(expected));
+    EXPECT_EQ(built.Capacite(), expected.Capacite());
+    for (int i = 0; i < expected.Nombre(); ++i) {
+        EXPECT_EQ(Numbers(*built.Element(i)), Numbers(*expected.Element(i))) << expected.Element(i)->Clef();
+        EXPECT_EQ(built.Element(i)->Capacite(), expected.Element(i)->Capacite()) << expected.Element(i)->Clef();
+    }
+}
+
 // A collection fed any sequence leaves the table that Trouve and Ajoute
-// would have built from the same sequence: keys, spellings, numbers and
-// capacities.
+// would have built from the same sequence.
 TEST(TRecueilClefs, BuildsTheTableThatTrouveAndAjouteBuild)
 {
     std::mt19937 random(20040731);
@@ -241,13 +251,70 @@ TEST(TRecueilClefs, BuildsTheTableThatTrouveAndAjouteBuild)
             collection.Ajoute(collection.Trouve(word), number);
         }
         collection.Installe(built);
-        ASSERT_EQ(Keys(built), Keys(expected));
-        EXPECT_EQ(built.Capacite(), expected.Capacite());
-        for (int i = 0; i < expected.Nombre(); ++i) {
-            EXPECT_EQ(Numbers(*built.Element(i)), Numbers(*expected.Element(i))) << expected.Element(i)->Clef();
-            EXPECT_EQ(built.Element(i)->Capacite(), expected.Element(i)->Capacite()) << expected.Element(i)->Clef();
-        }
+        ExpectSameTable(built, expected);
     }
+}
+
+// Every byte, alone and on either side of an eight-byte boundary, against
+// every other: only ASCII letters of two cases name one keyword.
+TEST(TRecueilClefs, MergesOnlyTheKeywordsThatTheKeywordOrderEquates)
+{
+    TListeMotsClefs expected;
+    TListeMotsClefs built;
+    TRecueilClefs collection;
+    std::int32_t number = 0;
+    for (const AnsiString& frame : {AnsiString("#"), AnsiString("abcdefg#"), AnsiString("abcdefgh#"),
+                                    AnsiString("abcdefghijklmno#xyz")})
+        for (int b = 0; b < 256; ++b) {
+            AnsiString word = frame;
+            word[frame.find('#')] = char(b);
+            expected.Trouve(word).Ajoute(number);
+            collection.Ajoute(collection.Trouve(word), number++);
+        }
+    collection.Installe(built);
+    ExpectSameTable(built, expected);
+    EXPECT_EQ(built.Nombre(), 4 * (256 - 26));
+}
+
+// The lines of a text as the comment reader splits them: CR, LF or CR LF.
+std::unique_ptr<TStringList> LinesOf(const AnsiString& text)
+{
+    auto lines = std::make_unique<TStringList>();
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t end = std::min(text.find_first_of("\r\n", i), text.size());
+        lines->Add(text.substr(i, end - i));
+        i = end;
+        if (i < text.size() && text[i] == '\r')
+            ++i;
+        if (i < text.size() && text[i] == '\n')
+            ++i;
+    }
+    return lines;
+}
+
+// Random comments over bytes of every kind: AjouteTexte gathers what
+// ExtraitMots gives of their lines, word after word.
+TEST(TRecueilClefs, AjouteTexteGathersTheWordsOfEveryLine)
+{
+    std::mt19937 random(19680521);
+    const AnsiString bytes = AnsiString("abcABCmerMER\xE9\xC9\x80\xFF_") + '\0' + "!\"()?[] '*+,-./:;=\\\r\n\t";
+    TListeMotsClefs expected;
+    TRecueilClefs collection;
+    for (std::int32_t number = 0; number < 2000; ++number) {
+        AnsiString text;
+        for (int length = int(random() % 60); length > 0; --length)
+            text += random() % 4 == 0 ? bytes[random() % bytes.size()] : "merle"[random() % 5];
+        if (number % 100 == 0)
+            text += AnsiString(300, 'w');  // cut to a short string once gathered
+        collection.AjouteTexte(text, number);
+        std::unique_ptr<TStringList> words = LinesOf(text);
+        ExtraitMots(words);
+        for (const AnsiString& word : words->Lines())
+            expected.Trouve(word).Ajoute(number);
+    }
+    TListeMotsClefs built;
+    collection.Installe(built);
+    ExpectSameTable(built, expected);
 }
 
 }  // namespace
