@@ -409,6 +409,8 @@ public:
     // when it cannot be used. Read again only when the file changed.
     const TValues* Values()
     {
+        if (Pending_)
+            return &*Pending_;
         static const TValues None;
         struct stat now;
         if (::stat(File_.c_str(), &now) != 0) {
@@ -432,8 +434,33 @@ public:
         values.Put(AnsiToUtf8(name), std::move(data));
         // A file the reader would refuse is never written.
         const std::string text = Serialize(Section_, values);
-        if (text.size() > MaxFileSize || !Save(File_, text))
+        if (text.size() > MaxFileSize)
             throw ERegistryWriteError("Failed to set data for '" + name + "'");
+        if (Pending_) {
+            Pending_ = std::move(values);
+            PendingName_ = name;
+        } else if (!Save(File_, text)) {
+            throw ERegistryWriteError("Failed to set data for '" + name + "'");
+        }
+    }
+
+    void Begin()
+    {
+        const TValues* current = Values();
+        if (!current)
+            Fail("Failed to set data", "");
+        Pending_ = *current;
+        PendingName_.clear();
+    }
+    void Cancel() { Pending_.reset(); }
+    void End()
+    {
+        if (!Pending_)
+            return;
+        const TValues values = std::move(*Pending_);
+        Pending_.reset();
+        if (!PendingName_.empty() && !Save(File_, Serialize(Section_, values)))
+            throw ERegistryWriteError("Failed to set data for '" + PendingName_ + "'");
     }
 
     bool Create() { return Save(File_, Serialize(Section_, {})); }
@@ -442,6 +469,8 @@ private:
     std::string File_;
     std::string Section_;
     std::unique_ptr<TSnapshot> Snapshot_;
+    std::optional<TValues> Pending_;  // the values of an update under way
+    AnsiString PendingName_;          // the last value it wrote
 };
 
 TRegistry::TRegistry() = default;
@@ -521,6 +550,23 @@ TRegistry::TKeyFile& TRegistry::KeyForWriting(const AnsiString& name)
     if (!Key_)
         Fail("Failed to set data", name);
     return *Key_;
+}
+
+void TRegistry::BeginUpdate()
+{
+    KeyForWriting("").Begin();
+}
+
+void TRegistry::EndUpdate()
+{
+    if (Key_)
+        Key_->End();
+}
+
+void TRegistry::CancelUpdate()
+{
+    if (Key_)
+        Key_->Cancel();
 }
 
 void TRegistry::WriteInteger(const AnsiString& name, int value)

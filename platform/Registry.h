@@ -60,6 +60,15 @@ public:
     void WriteBool(const AnsiString& name, bool value);
     void WriteString(const AnsiString& name, const AnsiString& value);
 
+    // Between BeginUpdate and EndUpdate, writes change the values in memory
+    // (reads see them) and EndUpdate replaces the file once with all of
+    // them, raising as a write does; CancelUpdate drops them. Closing the
+    // program writes a dozen values: one replacement instead of a dozen,
+    // each with its flushes to disk.
+    void BeginUpdate();
+    void EndUpdate();
+    void CancelUpdate();
+
     // The file that holds `key` under HKEY_CURRENT_USER, or nothing for a
     // key name that no file can hold.
     static AnsiString FileName(const AnsiString& key);
@@ -73,4 +82,18 @@ private:
 
     TRootKey RootKey_ = HKEY_CURRENT_USER;
     std::unique_ptr<TKeyFile> Key_;  // the open key; null when none is open
+};
+
+// The writes of a scope as one update: committed by Commit, dropped when the
+// scope ends without it (an exception on the way).
+class TRegistryUpdate {
+public:
+    explicit TRegistryUpdate(TRegistry& registry) : Registry_(registry) { Registry_.BeginUpdate(); }
+    ~TRegistryUpdate() { Registry_.CancelUpdate(); }
+    TRegistryUpdate(const TRegistryUpdate&) = delete;
+    TRegistryUpdate& operator=(const TRegistryUpdate&) = delete;
+    void Commit() { Registry_.EndUpdate(); }
+
+private:
+    TRegistry& Registry_;
 };

@@ -334,6 +334,7 @@ void TF_princ::OnClose()
 
 void TF_princ::WriteSettings()
 {
+    TRegistryUpdate update(*Registre);  // one replacement of the file for all
     Registre->WriteString(" Lisez-moi", LisezMoiText());
     if (F_info) {
         Registre->WriteBool("Info", F_info->isVisible());
@@ -353,6 +354,7 @@ void TF_princ::WriteSettings()
         Registre->WriteInteger("PrHeight", FormHeight(this));
         Registre->WriteInteger("PrWidth", FormWidth(this));
     }
+    update.Commit();
 }
 
 void TF_princ::resizeEvent(QResizeEvent* event)

@@ -439,6 +439,49 @@ TEST_F(RegistryTest, KilledWritesLeaveAUsableFileAndNothingAfterTheNextWrite)
     AllowUnnamedTemporaries(true);
 }
 
+// An update's writes reach the file together at its commit, in one
+// replacement; dropped, they never reach it; cut short, the old file stays.
+TEST_F(RegistryTest, AnUpdateReplacesTheFileOnceWithAllItsWrites)
+{
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(Key, true));
+    registry.WriteInteger("PrTop", 8);
+    const std::string before = ReadFile(KeyFile());
+    struct stat old {};
+    ASSERT_EQ(::stat(KeyFile().c_str(), &old), 0);
+    {
+        TRegistryUpdate update(registry);
+        registry.WriteInteger("PrTop", 9);
+        registry.WriteBool("Info", true);
+        EXPECT_EQ(registry.ReadInteger("PrTop"), 9);  // reads see the update
+        struct stat now {};
+        ASSERT_EQ(::stat(KeyFile().c_str(), &now), 0);
+        EXPECT_EQ(now.st_ino, old.st_ino);
+        EXPECT_EQ(ReadFile(KeyFile()), before);
+        update.Commit();
+    }
+    EXPECT_EQ(ReadFile(KeyFile()), Head + "\"PrTop\"=dword:00000009\n\"Info\"=dword:00000001\n");
+
+    const std::string committed = ReadFile(KeyFile());
+    {
+        TRegistryUpdate dropped(registry);
+        registry.WriteInteger("PrTop", 10);
+    }
+    EXPECT_EQ(ReadFile(KeyFile()), committed);
+    EXPECT_EQ(registry.ReadInteger("PrTop"), 9);
+
+    std::string error;
+    {
+        TRegistryUpdate update(registry);
+        registry.WriteString("SaveDir", "/home/moi/Images/2004");
+        const ScopedFileSizeLimit full(committed.size());
+        error = RegistryError([&] { update.Commit(); });
+    }
+    EXPECT_EQ(error, "write: Failed to set data for 'SaveDir'");
+    EXPECT_EQ(ReadFile(KeyFile()), committed);
+    EXPECT_EQ(FilesOfKeyFolder(), QStringList{"Album.reg"});
+}
+
 TEST_F(RegistryTest, SecondCopysWritesAreNotLost)
 {
     TRegistry first;
