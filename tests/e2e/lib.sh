@@ -181,7 +181,11 @@ e2e_poll() {
     local deadline=$((SECONDS + E2E_TIMEOUT))
     until "$@"; do
         (( SECONDS >= deadline )) && return 1
-        [ -n "$E2E_PID" ] && ! e2e_running "$E2E_PID" && return 2
+        if [ -n "$E2E_PID" ] && ! e2e_running "$E2E_PID"; then
+            # It may have ended just after the command looked: ask once more.
+            "$@" && return 0
+            return 2
+        fi
         sleep 0.1
     done
     return 0
