@@ -25,6 +25,8 @@
 # for one longer wait), E2E_EXIT_TIMEOUT the one for the program's end.
 # Messages go to stdout and to the kept transcript.
 
+. "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+
 E2E_WORK=""
 E2E_FAILED=0
 E2E_PASSED=0
@@ -85,7 +87,7 @@ e2e_screenshot() {
 # 1024 x 768 with no window manager.
 e2e_begin() {
     local name=$1 tool
-    for tool in Xvfb xdotool xwininfo xprop import convert; do
+    for tool in Xvfb xdpyinfo flock xdotool xwininfo xprop import convert; do
         command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
     done
     E2E_FAILURES=${E2E_FAILURES:-$PWD/e2e-failures/$name}
@@ -94,20 +96,11 @@ e2e_begin() {
     trap e2e_cleanup EXIT
     export XDG_CONFIG_HOME="$E2E_WORK/config"
 
-    # Xvfb picks a free display itself and names it on fd 3 once it takes
-    # connections.
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$E2E_WORK/display" 2>"$E2E_WORK/xvfb.log" &
-    local xvfb=$! waited=0
-    until grep -q '^[0-9]' "$E2E_WORK/display" 2>/dev/null; do
-        if ! e2e_running "$xvfb" || (( waited >= E2E_TIMEOUT * 10 )); then
-            e2e_say "FAIL: the virtual display did not start"
-            E2E_FAILED=$((E2E_FAILED + 1))
-            exit 1
-        fi
-        sleep 0.1
-        waited=$((waited + 1))
-    done
-    export DISPLAY=":$(head -n 1 "$E2E_WORK/display")"
+    if ! start_xvfb "$E2E_WORK" 1024x768x24; then
+        e2e_say "FAIL: the virtual display did not start"
+        E2E_FAILED=$((E2E_FAILED + 1))
+        exit 1
+    fi
 }
 
 # Starts a program in a folder, its output in the work folder as NAME.log;

@@ -2,7 +2,7 @@
 # Runs a command on a virtual X server of its own, under the openbox window
 # manager; exits 77 (skipped) when either is not installed.
 set -euo pipefail
-for tool in Xvfb openbox; do
+for tool in Xvfb xdpyinfo flock openbox; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
@@ -26,11 +26,9 @@ wait_for() {
     exit 1
 }
 
-# The server picks a free display and writes its number.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-server=$!
-wait_for "$work/display" "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(cat "$work/display")"
+. "$(dirname "${BASH_SOURCE[0]}")/../../../e2e/xvfb.sh"
+start_xvfb "$work" 1280x800x24 || { echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.log")"; exit 1; }
+server=$XVFB_PID
 
 # openbox runs its start-up command once it manages windows.
 openbox --sm-disable --startup "sh -c 'echo ready > $work/ready'" >"$work/openbox.log" 2>&1 &
