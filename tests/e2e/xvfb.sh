@@ -6,13 +6,16 @@
 # Servers started side by side (ctest -j) may pick the same free display
 # and then serve each other's clients; the choice is made under a lock
 # shared by every test, and the display must answer before it is used.
+# -noreset: by default the server resets when its last client leaves (the
+# check itself, a program that closed), and a client that connects during
+# the reset is dropped.
 start_xvfb() {
     local folder=$1 screen=$2 attempt waited
     for attempt in 1 2 3 4 5; do
         exec 9>"${TMPDIR:-/tmp}/pellimar-xvfb.lock"
         flock 9
         : >"$folder/display"
-        Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$folder/display" 9>&- \
+        Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$folder/display" 9>&- \
             >>"$folder/xvfb.log" 2>&1 &
         XVFB_PID=$!
         waited=0
