@@ -43,6 +43,15 @@ QRect Frame(const QWidget* form)
 // The window manager answers in its own time.
 constexpr int Patience = 5000;
 
+// What read() gives once it gives expected, or after Patience.
+template <class Read, class Value>
+Value Eventually(Read read, const Value& expected)
+{
+    if (!QTest::qWaitFor([&] { return read() == expected; }, Patience))
+        return read();
+    return expected;
+}
+
 class WindowManager : public StartUpFixture {
 protected:
     // Starts and waits until both windows are on screen, framed.
@@ -90,8 +99,7 @@ TEST_F(WindowManager, RestoringAMinimisedWindowRunsNoSetUpAgain)
     EXPECT_EQ(FormWidth(F_princ), 900);
     EXPECT_EQ(FormHeight(F_princ), 600);
     F_princ->ZoomPlus->trigger();
-    QTest::qWait(300);
-    EXPECT_EQ(View(), QSize(770, 550));
+    EXPECT_EQ(Eventually(View, QSize(770, 550)), QSize(770, 550));
     EXPECT_TRUE(Dialogs.Log.empty());
 }
 
@@ -149,7 +157,8 @@ TEST_F(WindowManager, PlacesAndSizesAreTheFramesAndStayOverTwoRuns)
     }
 }
 
-// Real key strokes and clicks through the X server.
+// Real key strokes and clicks through the X server; they reach the program
+// in their own time, so the checks after them wait for their effect.
 void Xdotool(const QStringList& arguments)
 {
     ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0) << arguments.join(' ').toStdString();
@@ -172,10 +181,10 @@ TEST_F(WindowManager, EscapeClosesAfterTheMenuBarTookTheFocus)
     Xdotool({"key", "Escape"});
     const QPoint next = F_info->B_suiv->mapToGlobal(F_info->B_suiv->rect().center());
     Xdotool({"mousemove", QString::number(next.x()), QString::number(next.y()), "click", "1"});
-    ASSERT_EQ(Dialogs.Log.size(), 1u);  // the end of the album, answered by closing the box
+    ASSERT_EQ(Eventually([this] { return Dialogs.Log.size(); }, size_t{1}), 1u);  // the end of the album, answered by closing the box
     Xdotool({"windowactivate", "--sync", main});
     Xdotool({"key", "Left"});
-    EXPECT_EQ(F_info->Comb_photo->currentText(), "001");
+    EXPECT_EQ(Eventually([] { return F_info->Comb_photo->currentText(); }, QString("001")), "001");
     Xdotool({"key", "Escape"});
     EXPECT_TRUE(QTest::qWaitFor([] { return !F_princ->isVisible(); }, Patience));
 }
