@@ -161,10 +161,9 @@ std::optional<bool> IsFolder(const std::string& folder, const TFolderEntry& e)
 // The folder part of a pattern (with its delimiter) and its mask.
 std::pair<AnsiString, AnsiString> SplitPattern(const AnsiString& pattern)
 {
-    std::size_t cut = pattern.size();
-    while (cut > 0 && !IsDelimiter(pattern[cut - 1]))
-        --cut;
-    return {pattern.substr(0, cut), pattern.substr(cut)};
+    AnsiString folder = ExtractFilePath(pattern);
+    AnsiString mask = pattern.substr(folder.size());
+    return {std::move(folder), std::move(mask)};
 }
 
 std::string NativeFolder(const AnsiString& folder)

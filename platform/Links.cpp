@@ -1,8 +1,5 @@
 #include "platform/Links.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,21 +15,6 @@ bool Status(const std::string& path, struct stat& st)
 bool LinkFile(const std::string& existing, const std::string& newName)
 {
     return ::link(existing.c_str(), newName.c_str()) == 0;
-}
-
-bool RenameWithinFolder(const std::string& from, const std::string& to)
-{
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // No exclusive rename on this file system: a link claims the new name.
-    if (!LinkFile(from, to))
-        return false;
-    if (::unlink(from.c_str()) == 0)
-        return true;
-    ::unlink(to.c_str());
-    return false;
 }
 
 int LinkCount(const std::string& path)

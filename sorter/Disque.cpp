@@ -3,6 +3,7 @@
 #include "platform/Album.h"
 #include "platform/Files.h"
 #include "platform/Links.h"
+#include "platform/SafeFile.h"
 
 #include <unistd.h>
 
@@ -81,7 +82,7 @@ bool TDisque::Deplace(const AnsiString& de, const AnsiString& vers)
     if (!EstFichier(de) || Existe(vers))
         return false;
     const bool ici = Cle(ExtractFilePath(de)) == Cle(ExtractFilePath(vers));
-    if (!(ici ? RenameWithinFolder(Natif(de), Natif(vers)) : MoveFile(de, vers)))
+    if (!(ici ? RenameWithoutReplacing(Natif(de), Natif(vers)) : MoveFile(de, vers)))
         return false;
     Enleve(de);
     Ajoute(vers);

@@ -51,15 +51,14 @@ constexpr ButtonMap Buttons[] = {
     {mbAbort, QMessageBox::Abort, mrAbort, "&Abandonner"},
 };
 
-// Escape and the close box answer Cancel, else No, else OK: left to
+// Escape and the close box answer as every closed box does: left to
 // itself, Qt would take Abort for them.
 QAbstractButton* ClosingButton(const QMessageBox& box, unsigned buttons)
 {
-    for (const TMsgDlgBtn closing : {mbCancel, mbNo, mbOK})
-        if (buttons & closing)
-            for (const ButtonMap& b : Buttons)
-                if (b.Ours == closing)
-                    return box.button(b.Qt);
+    const TModalResult answer = ClosedBoxAnswer(buttons);
+    for (const ButtonMap& b : Buttons)
+        if (b.Result == answer && (buttons & b.Ours))
+            return box.button(b.Qt);
     return nullptr;
 }
 
