@@ -142,9 +142,13 @@ void TF_princ::MenuItemExploreurWindowsClick()
 
 void TF_princ::Imprimer1Click()
 {
-    TGraphic* picture = I_Photo->Picture().Graphic();
-    if (!picture || picture->GetWidth() < 1 || picture->GetHeight() < 1)
+    const TGraphic* shown = I_Photo->Picture().Graphic();
+    if (!shown || shown->GetWidth() < 1 || shown->GetHeight() < 1)
         return;
+    // The dialog runs the event loop, and a resize meanwhile replaces the
+    // view's picture: print from a copy (it shares the pixels).
+    const std::unique_ptr<TGraphic> picture = shown->Create();
+    picture->Assign(shown);
     TPrinter& printer = Printer();
     printer.SetOrientation(PrintsInPortrait(picture->GetWidth(), picture->GetHeight()) ? poPortrait : poLandscape);
     if (!Dialogs().PrintDialog(printer, BD_imprime))

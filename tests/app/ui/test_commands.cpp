@@ -13,6 +13,7 @@
 #include "imaging/U_resample.h"
 #include "platform/Files.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/QtPrinter.h"
 
@@ -371,6 +372,25 @@ TEST_F(Commands, CancelledPrintSetsTheOrientationOnlyAndDoesNotBeep)
     EXPECT_TRUE(Dialogs.PrintOptions.DisablePrintToFile);
     EXPECT_TRUE(Dialogs.PrintOptions.Warning);
     EXPECT_EQ(Beeps, 0);
+}
+
+// The print dialog runs its own event loop: the window may be resized
+// meanwhile, and the view then shows a new picture object.
+TEST_F(Commands, PrintsThePhotoWhenTheViewChangesDuringTheDialog)
+{
+    StartOnPhoto(300, 200);
+    const TGraphic* before = Shown();
+    Dialogs.OnAsked = [](const ScriptedDialogs::Asked&) {
+        SetFormSize(F_princ, FormWidth(F_princ) + 50, FormHeight(F_princ) + 40);
+        QCoreApplication::processEvents();
+    };
+    ScriptedPrinter printer;
+    printer.PortraitPage = {480, 660};
+    Dialogs.PrintAnswers.push_back(true);
+    F_princ->Imprimer1Click();
+    ASSERT_NE(Shown(), before) << "the resize must replace the shown picture";
+    EXPECT_EQ(printer.Log, (QStringList{"landscape", "begin", "draw 660 x 440 at 0, 0", "end"}));
+    EXPECT_EQ(Beeps, 1);
 }
 
 struct FailureCase {
