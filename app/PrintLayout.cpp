@@ -1,7 +1,5 @@
 #include "app/PrintLayout.h"
 
-#include <algorithm>
-
 bool PrintsInPortrait(int pictureWidth, int pictureHeight)
 {
     return pictureHeight > pictureWidth;
@@ -9,7 +7,7 @@ bool PrintsInPortrait(int pictureWidth, int pictureHeight)
 
 float PrintScale(int pageWidth, int pageHeight, int pictureWidth, int pictureHeight)
 {
-    return float(std::min(double(pageWidth) / pictureWidth, double(pageHeight) / pictureHeight));
+    return FitScale(pageWidth, pageHeight, pictureWidth, pictureHeight);
 }
 
 TViewSize PrintedSize(int pageWidth, int pageHeight, int pictureWidth, int pictureHeight)

@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+float FitScale(int areaWidth, int areaHeight, int pictureWidth, int pictureHeight)
+{
+    return float(std::min(double(areaWidth) / pictureWidth, double(areaHeight) / pictureHeight));
+}
+
 float LayoutScale(int windowWidth, int windowHeight, int photoWidth, int photoHeight, TZoomMode mode,
                   bool fullScreen)
 {
     const int height = fullScreen ? windowHeight : windowHeight - 55;
-    float s = float(std::min(double(windowWidth) / photoWidth, double(height) / photoHeight));
+    float s = FitScale(windowWidth, height, photoWidth, photoHeight);
     if (mode == zmUnSurUn)
         s = 1;
     else if (mode == zmRetaille && s > 1)

@@ -12,6 +12,9 @@ struct TViewSize {
     bool operator==(const TViewSize&) const = default;
 };
 
+// min(W / w, H / h), divided in double precision and kept as a 32-bit
+// float: the view and the printed page fit a picture the same way.
+float FitScale(int areaWidth, int areaHeight, int pictureWidth, int pictureHeight);
 // The scale that fits a w x h photo into a window of outer size W x H (the
 // menu and frame take 55 pixels outside full screen), then the mode's rule:
 // 1 in "1:1", at most 1 in "Retaille si trop grand".

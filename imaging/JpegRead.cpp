@@ -330,7 +330,7 @@ int ReadStripe(const JPEG_CORE_PROPERTIES& p, const std::uint8_t* data, const TR
 }
 
 struct StripePolicy {
-    int most;  // stripes at most
+    int most;  // stripes at most; 0: as many as the shared pool runs at once
     std::int64_t pixelsPerStripe;
     // Whether a stripe that fails leaves the image to a read in one piece,
     // which then gives its own result.
@@ -339,7 +339,9 @@ struct StripePolicy {
 
 StripePolicy ProgramPolicy()
 {
-    return {TTaskPool::Shared().Size(), kPixelsPerStripe, true};
+    // The pool starts with the first file worth striping, not with the
+    // first header read.
+    return {0, kPixelsPerStripe, true};
 }
 
 // ReadInStripes: the image is left to the read in one piece.
@@ -347,7 +349,8 @@ constexpr int kNotStriped = 1;
 
 int StripeCount(int width, int height, const StripePolicy& policy)
 {
-    return int(std::min<std::int64_t>(policy.most, std::int64_t(width) * height / policy.pixelsPerStripe));
+    const int most = policy.most > 0 ? policy.most : TTaskPool::Shared().Size();
+    return int(std::min<std::int64_t>(most, std::int64_t(width) * height / policy.pixelsPerStripe));
 }
 
 // Worth a look for stripes, from what libjpeg read of the header: a single

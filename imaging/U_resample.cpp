@@ -1,5 +1,6 @@
 #include "imaging/U_resample.h"
 
+#include "imaging/TaskPool.h"
 #include "platform/Exceptions.h"
 
 #include <QImage>
@@ -9,8 +10,6 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -124,7 +123,7 @@ int WorkerCount(const TPlan& plan)
 {
     const std::size_t rows = plan.DestinationRows.size();
     const std::size_t load = rows * (plan.Columns.size() + std::size_t(plan.SourceWidth));
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t cores = std::size_t(TTaskPool::Shared().Size());
     return int(std::clamp<std::size_t>(load / kMinWorkerLoad, 1, std::min(cores, rows)));
 }
 
@@ -184,15 +183,5 @@ void ResampleArea(const TBitmap& source, int width, int height, const TRect& are
     // Everything that can fail to allocate is had before the first write.
     std::vector<std::vector<float>> buffers(workers, std::vector<float>(std::size_t(3) * plan.SourceWidth + 1));
     std::atomic<int> nextRow = 0;
-    // Declared last, so that they are joined before what they use goes.
-    std::vector<std::jthread> threads;
-    threads.reserve(workers - 1);
-    for (int i = 1; i < workers; ++i) {
-        try {
-            threads.emplace_back(ResampleRows, std::cref(plan), std::ref(nextRow), std::ref(buffers[i]));
-        } catch (const std::system_error&) {
-            break;  // the threads already running and this one share all rows
-        }
-    }
-    ResampleRows(plan, nextRow, buffers[0]);
+    TTaskPool::Shared().Run(workers, [&](int i) { ResampleRows(plan, nextRow, buffers[i]); });
 }
