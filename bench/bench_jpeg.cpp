@@ -144,13 +144,10 @@ std::vector<std::uint8_t> Encode(const Pixels& bgr, const Encoding& how)
     encoding.Height = kHeight;
     encoding.Input = JCS_EXT_BGR;
     encoding.Quality = how.Quality;
-    // Captureless, so the sampling and the markers travel in a static.
-    static Encoding current;
-    current = how;
-    encoding.Adjust = [](jpeg_compress_struct& cinfo) {
-        cinfo.comp_info[0].h_samp_factor = current.LumaHorizontal;
-        cinfo.comp_info[0].v_samp_factor = current.LumaVertical;
-        cinfo.restart_in_rows = current.RestartRows;
+    encoding.Adjust = [&how](jpeg_compress_struct& cinfo) {
+        cinfo.comp_info[0].h_samp_factor = how.LumaHorizontal;
+        cinfo.comp_info[0].v_samp_factor = how.LumaVertical;
+        cinfo.restart_in_rows = how.RestartRows;
     };
     const std::string jpeg =
         CompressJpeg(encoding, [&](int y) { return bgr.data() + std::size_t(y) * kWidth * 3; });

@@ -13,6 +13,8 @@
 #include "sorter/Trieur.h"
 #include "sorter/ui/Bande.h"
 
+#include "JpegEncoder.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -51,14 +53,12 @@ std::vector<unsigned char> PhotoBytes()
                 row[3 * x + c] = (unsigned char)std::clamp(base[c] + grain, 0, 255);
         }
     }
-    tjhandle encoder = tjInitCompress();
-    unsigned char* jpeg = nullptr;
-    unsigned long size = 0;
-    tjCompress2(encoder, rgb.data(), PhotoWidth, 0, PhotoHeight, TJPF_RGB, &jpeg, &size, TJSAMP_420, 90, 0);
-    std::vector<unsigned char> bytes(jpeg, jpeg + size);
-    tjFree(jpeg);
-    tjDestroy(encoder);
-    return bytes;
+    JpegEncoding encoding;
+    encoding.Width = PhotoWidth;
+    encoding.Height = PhotoHeight;
+    const std::string jpeg =
+        CompressJpeg(encoding, [&](int y) { return rgb.data() + std::size_t(y) * PhotoWidth * 3; });
+    return {jpeg.begin(), jpeg.end()};
 }
 
 void Write(const QString& path, const char* bytes, std::size_t size)

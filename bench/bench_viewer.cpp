@@ -104,17 +104,29 @@ void RestartEveryRow(jpeg_compress_struct& cinfo)
     cinfo.restart_in_rows = 1;
 }
 
-std::string PhotoBytes(TKind kind)
+std::string Encode(const QImage& image, int quality, bool restarts)
 {
-    QImage image = Scene();
-    Roughen(image, kind == Synthetic ? 8 : 10, kind != Synthetic, 7);
     JpegEncoding encoding;
     encoding.Width = PhotoWidth;
     encoding.Height = PhotoHeight;
-    encoding.Quality = kind == Synthetic ? 90 : 92;
-    if (kind == CameraRestarts)
+    encoding.Quality = quality;
+    if (restarts)
         encoding.Adjust = &RestartEveryRow;
     return CompressJpeg(encoding, [&](int y) { return image.constScanLine(y); });
+}
+
+// The photo file of each kind; both camera kinds hold the same pixels.
+std::array<std::string, Kinds> PhotoFiles()
+{
+    std::array<std::string, Kinds> files;
+    QImage image = Scene();
+    Roughen(image, 8, false, 7);
+    files[Synthetic] = Encode(image, 90, false);
+    image = Scene();
+    Roughen(image, 10, true, 7);
+    files[Camera] = Encode(image, 92, false);
+    files[CameraRestarts] = Encode(image, 92, true);
+    return files;
 }
 
 // An album of `count` copies of one photo in 2004/05, and settings that
@@ -392,9 +404,8 @@ int MemoryChild(const char* folder, int photos, const std::string& mode)
     return 0;
 }
 
-void MemoryFigures()
+void MemoryFigures(const std::string& bytes)
 {
-    const std::string bytes = PhotoBytes(Camera);
     const BenchAlbum empty(0, bytes);
     const long idle = PeakMemory(empty.Root.path(), 0, "plain");
     const BenchAlbum album(MemoryPhotos, bytes);
@@ -422,9 +433,10 @@ int main(int argc, char** argv)
     if (argc == 5 && std::string(argv[1]) == "--memory-child")
         return MemoryChild(argv[2], std::atoi(argv[3]), argv[4]);
 
-    MemoryFigures();
+    const std::array<std::string, Kinds> files = PhotoFiles();
+    MemoryFigures(files[Camera]);
     for (int kind = 0; kind < Kinds; ++kind) {
-        const std::string bytes = PhotoBytes(TKind(kind));
+        const std::string& bytes = files[kind];
         Albums[TKind(kind)] = std::make_unique<BenchAlbum>(TimedPhotos, bytes);
         char figure[80];
         std::snprintf(figure, sizeof figure, "%.1f MB", double(bytes.size()) / 1e6);

@@ -28,8 +28,9 @@ apt_get() {
     errors=$(mktemp)
     while :; do
         status=0
-        # sudo resets the environment: the front end is set on its far side.
-        "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+        # sudo resets the environment: the front end is set on its far side,
+        # and the messages stay in English for the lock check below.
+        "${as_root[@]}" env LC_ALL=C DEBIAN_FRONTEND=noninteractive \
             apt-get -o DPkg::Lock::Timeout="$APT_LOCK_TIMEOUT" "$@" 2>"$errors" || status=$?
         cat "$errors" >&2
         if [ "$status" -eq 0 ] || ! grep -q "Could not get lock" "$errors" || (( SECONDS >= deadline )); then

@@ -305,9 +305,9 @@ e2e_ready() {
 
 # Waits for the last started program to end, and requires a clean end:
 # exit status 0 and no signal. A program still running after
-# E2E_EXIT_TIMEOUT seconds (default 60: closing writes the settings value
-# by value, each synced to disk, which a busy disk makes slow) fails the
-# check and is killed, its threads' stacks kept where gdb is installed.
+# E2E_EXIT_TIMEOUT seconds (default 60: closing syncs the settings to
+# disk, which a busy disk makes slow) fails the check and is killed, its
+# threads' stacks kept where gdb is installed.
 e2e_wait_exit() {
     local what=$1 status=0 started=$SECONDS
     if ! E2E_TIMEOUT=$E2E_EXIT_TIMEOUT e2e_poll e2e_ended; then

@@ -32,7 +32,7 @@ struct JpegEncoding {
     int Quality = 90;
     std::vector<JpegMarker> Markers;
     // Runs after the defaults are set, before compressing starts.
-    void (*Adjust)(jpeg_compress_struct&) = nullptr;
+    std::function<void(jpeg_compress_struct&)> Adjust;
 };
 
 // What libjpeg refused, with its message.

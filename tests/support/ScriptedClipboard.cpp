@@ -7,7 +7,7 @@ ScriptedClipboard::ScriptedClipboard() : Previous_(&Clipboard())
 
 ScriptedClipboard::~ScriptedClipboard()
 {
-    SetClipboard(Previous_ == &SystemClipboard() ? nullptr : Previous_);
+    SetClipboard(Previous_);
 }
 
 void ScriptedClipboard::SetImage(const QImage& image)

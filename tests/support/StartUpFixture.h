@@ -23,7 +23,7 @@ protected:
     bool Start();
     // Closes the main window as the user does.
     void Close();
-    // The settings key as stored now, opened without creating it.
+    // The settings key as stored now (created when missing).
     TRegistry& Settings();
     // Stores the last photo viewed, as positions in the year, month and
     // photo lists.
