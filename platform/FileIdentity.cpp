@@ -13,11 +13,16 @@ std::int64_t Nanoseconds(const timespec& t)
 
 }  // namespace
 
+TFileIdentity IdentityOf(const struct stat& st)
+{
+    return {std::uint64_t(st.st_dev), std::uint64_t(st.st_ino), std::int64_t(st.st_size), Nanoseconds(st.st_mtim),
+            Nanoseconds(st.st_ctim)};
+}
+
 std::optional<TFileIdentity> IdentifyFile(const AnsiString& path)
 {
     struct stat st;
     if (::stat(NativePath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
-    return TFileIdentity{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino), std::int64_t(st.st_size),
-                         Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)};
+    return IdentityOf(st);
 }

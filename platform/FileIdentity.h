@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <optional>
 
+struct stat;
+
 struct TFileIdentity {
     std::uint64_t Device = 0;
     std::uint64_t Inode = 0;
@@ -19,6 +21,8 @@ struct TFileIdentity {
     bool operator==(const TFileIdentity&) const = default;
 };
 
+// The identity of what `st` describes.
+TFileIdentity IdentityOf(const struct stat& st);
 // The identity of the regular file at an album path; none when there is no
 // regular file there.
 std::optional<TFileIdentity> IdentifyFile(const AnsiString& path);

@@ -1,5 +1,7 @@
 #include "platform/FolderIndex.h"
 
+#include "platform/FileIdentity.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -17,17 +19,6 @@ constexpr std::size_t NoEntry = std::size_t(-1);
 // its clock (2 s on FAT) without its times showing it: it is not kept.
 constexpr long long SettledNanoseconds = 2'000'000'000;
 
-bool SameTime(const timespec& a, const timespec& b)
-{
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-bool SameFolderState(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && SameTime(a.st_mtim, b.st_mtim) &&
-           SameTime(a.st_ctim, b.st_ctim);
-}
-
 bool Settled(const struct stat& st)
 {
     timespec now{};
@@ -38,7 +29,7 @@ bool Settled(const struct stat& st)
 
 struct TKept {
     std::string Folder;
-    struct stat State;
+    TFileIdentity State;
     std::shared_ptr<const TFolderIndex> Index;
     std::uint64_t LastUse;
 };
@@ -50,9 +41,10 @@ std::atomic<std::uint64_t> Reads{0};
 
 std::shared_ptr<const TFolderIndex> Lookup(const std::string& folder, const struct stat& state)
 {
+    const TFileIdentity identity = IdentityOf(state);
     std::lock_guard lock(KeptMutex);
     for (TKept& k : Kept)
-        if (k.Folder == folder && SameFolderState(k.State, state)) {
+        if (k.Folder == folder && k.State == identity) {
             k.LastUse = ++UseClock;
             return k.Index;
         }
@@ -68,7 +60,7 @@ void Keep(const std::string& folder, const struct stat& state, std::shared_ptr<c
     else if (slot == Kept.end())
         slot = std::min_element(Kept.begin(), Kept.end(),
                                 [](const TKept& a, const TKept& b) { return a.LastUse < b.LastUse; });
-    *slot = TKept{folder, state, std::move(index), ++UseClock};
+    *slot = TKept{folder, IdentityOf(state), std::move(index), ++UseClock};
 }
 
 // The folder's entries, with its state taken before they were read; null

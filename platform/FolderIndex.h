@@ -50,7 +50,7 @@ private:
 };
 
 // The index of a native folder path: the kept one while the folder is
-// unchanged (device, inode, modification and change times), else read
+// unchanged (its TFileIdentity), else read
 // anew. Null when the folder cannot be read.
 std::shared_ptr<const TFolderIndex> IndexFolder(std::string folder);
 

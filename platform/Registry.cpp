@@ -1,5 +1,6 @@
 #include "platform/Registry.h"
 
+#include "platform/FileIdentity.h"
 #include "platform/Files.h"
 #include "platform/SafeFile.h"
 
@@ -311,13 +312,6 @@ bool IsAbsence(int error)
     return error == ENOENT || error == ENOTDIR;
 }
 
-bool SameState(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
-           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
-}
-
 // The values of a file as read once, with what the file was then.
 struct TSnapshot {
     TSnapshot() = default;
@@ -332,7 +326,7 @@ struct TSnapshot {
     // Held open, so that no later file can take its inode while the file
     // on disk is compared with it.
     int Fd = -1;
-    struct stat State {};
+    TFileIdentity State;
     TValues Values;
 };
 
@@ -341,14 +335,15 @@ struct TSnapshot {
 std::unique_ptr<TSnapshot> Read(const std::string& file, const std::string& section)
 {
     auto snapshot = std::make_unique<TSnapshot>();
-    snapshot->Fd = OpenRegularFile(file);
+    struct stat st;
+    snapshot->Fd = OpenRegularFile(file, O_RDONLY, &st);
     std::string bytes;
-    if (snapshot->Fd < 0 || ::fstat(snapshot->Fd, &snapshot->State) != 0 ||
-        !ReadAtMost(snapshot->Fd, MaxFileSize + 1, bytes) || bytes.size() > MaxFileSize || !IsUtf8(bytes))
+    if (snapshot->Fd < 0 || !ReadAtMost(snapshot->Fd, MaxFileSize + 1, bytes) || bytes.size() > MaxFileSize || !IsUtf8(bytes))
         return nullptr;
     std::optional<TValues> values = Parse(bytes, section);
     if (!values)
         return nullptr;
+    snapshot->State = IdentityOf(st);
     snapshot->Values = std::move(*values);
     return snapshot;
 }
@@ -417,7 +412,7 @@ public:
             Snapshot_.reset();
             return IsAbsence(errno) ? &None : nullptr;
         }
-        if (!Snapshot_ || !SameState(Snapshot_->State, now))
+        if (!Snapshot_ || Snapshot_->State != IdentityOf(now))
             Snapshot_ = Read(File_, Section_);
         return Snapshot_ ? &Snapshot_->Values : nullptr;
     }
@@ -450,7 +445,7 @@ public:
         if (!current)
             Fail("Failed to set data", "");
         Pending_ = *current;
-        PendingName_.clear();
+        PendingName_.reset();
     }
     void Cancel() { Pending_.reset(); }
     void End()
@@ -459,8 +454,8 @@ public:
             return;
         const TValues values = std::move(*Pending_);
         Pending_.reset();
-        if (!PendingName_.empty() && !Save(File_, Serialize(Section_, values)))
-            throw ERegistryWriteError("Failed to set data for '" + PendingName_ + "'");
+        if (PendingName_ && !Save(File_, Serialize(Section_, values)))
+            throw ERegistryWriteError("Failed to set data for '" + *PendingName_ + "'");
     }
 
     bool Create() { return Save(File_, Serialize(Section_, {})); }
@@ -470,7 +465,7 @@ private:
     std::string Section_;
     std::unique_ptr<TSnapshot> Snapshot_;
     std::optional<TValues> Pending_;  // the values of an update under way
-    AnsiString PendingName_;          // the last value it wrote
+    std::optional<AnsiString> PendingName_;  // the last value it wrote, if any
 };
 
 TRegistry::TRegistry() = default;

@@ -482,6 +482,21 @@ TEST_F(RegistryTest, AnUpdateReplacesTheFileOnceWithAllItsWrites)
     EXPECT_EQ(FilesOfKeyFolder(), QStringList{"Album.reg"});
 }
 
+// The key's unnamed value is a value like any other, in an update too.
+TEST_F(RegistryTest, AnUpdateKeepsAWriteOfTheUnnamedValue)
+{
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(Key, true));
+    {
+        TRegistryUpdate update(registry);
+        registry.WriteString("", "album");
+        update.Commit();
+    }
+    TRegistry reader;
+    ASSERT_TRUE(reader.OpenKey(Key, false));
+    EXPECT_EQ(reader.ReadString(""), "album");
+}
+
 TEST_F(RegistryTest, SecondCopysWritesAreNotLost)
 {
     TRegistry first;
