@@ -49,9 +49,9 @@ private:
     std::unordered_map<AnsiString, std::size_t> ByUpperName_;  // the first entry of each chain
 };
 
-// The index of a native folder path: the kept one while the folder is
-// unchanged (its TFileIdentity), else read
-// anew. Null when the folder cannot be read.
+// The index of a native folder path: the kept one while the folder's
+// TFileIdentity is unchanged, else read anew. Null when the folder cannot
+// be read.
 std::shared_ptr<const TFolderIndex> IndexFolder(std::string folder);
 
 // How many times a folder was read for an index, for tests and benchmarks.
