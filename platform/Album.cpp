@@ -19,6 +19,11 @@ std::vector<AnsiString> ListFolders(const AnsiString& pattern, std::size_t lengt
     for (const TListedName& entry : ListNames(pattern, faDirectory))
         if (entry.Directory && entry.Name.size() == length && entry.Name[0] != '.')
             names.push_back(entry.Name);
+    return names;
+}
+
+std::vector<AnsiString> Sorted(std::vector<AnsiString> names)
+{
     SortNames(names);
     return names;
 }
@@ -58,14 +63,24 @@ void SortNames(std::vector<AnsiString>& names)
     });
 }
 
-std::vector<AnsiString> ListYears(const AnsiString& root)
+std::vector<AnsiString> ListYearsAsListed(const AnsiString& root)
 {
     return ListFolders(root + "\\????", 4);
 }
 
-std::vector<AnsiString> ListMonths(const AnsiString& root, const AnsiString& year)
+std::vector<AnsiString> ListMonthsAsListed(const AnsiString& root, const AnsiString& year)
 {
     return ListFolders(root + "\\" + year + "\\??", 2);
+}
+
+std::vector<AnsiString> ListYears(const AnsiString& root)
+{
+    return Sorted(ListYearsAsListed(root));
+}
+
+std::vector<AnsiString> ListMonths(const AnsiString& root, const AnsiString& year)
+{
+    return Sorted(ListMonthsAsListed(root, year));
 }
 
 std::vector<AnsiString> ListPhotos(const AnsiString& root, const AnsiString& year,
