@@ -4,10 +4,10 @@
 #include "platform/FileBytes.h"
 #include "platform/Files.h"
 #include "platform/SafeFile.h"
+#include "platform/Streams.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <string>
 #include <sys/stat.h>
 
@@ -26,11 +26,6 @@ std::vector<AnsiString> Sorted(std::vector<AnsiString> names)
 {
     SortNames(names);
     return names;
-}
-
-[[noreturn]] void CannotCreate(const AnsiString& fileName, int error)
-{
-    throw EFCreateError("Cannot create file \"" + fileName + "\". " + std::strerror(error));
 }
 
 // Lines as the string list reads them: CR LF, CR or LF ends a line. Joined
@@ -109,17 +104,17 @@ void WriteComment(const AnsiString& fileName, const AnsiString& text)
     struct stat old;
     const bool replacing = ::stat(target.c_str(), &old) == 0;
     if (replacing && S_ISDIR(old.st_mode))
-        CannotCreate(fileName, EISDIR);
+        RaiseCannotCreate(fileName, EISDIR);
     if (replacing && FileIsReadOnly(fileName))
-        CannotCreate(fileName, EACCES);
+        RaiseCannotCreate(fileName, EACCES);
 
     TFileReplacement file(target);
     if (!file.Created())
-        CannotCreate(fileName, errno);
+        RaiseCannotCreate(fileName, errno);
     if ((replacing && !file.SetMode(old.st_mode & 07777)) || !file.Write(text))
         throw EWriteError("Stream write error");
     if (!file.Commit())
-        CannotCreate(fileName, errno);
+        RaiseCannotCreate(fileName, errno);
 }
 
 QString CommentToEditor(const AnsiString& comment)

@@ -5,12 +5,12 @@
 #include "platform/FileBytes.h"
 #include "platform/Files.h"
 #include "platform/SafeFile.h"
+#include "platform/Streams.h"
 #include "search/IndexationParallele.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cstring>
 
 namespace {
 
@@ -198,13 +198,10 @@ void ChargeBase(const AnsiString& fichier, TListeFichiers& fichiers, TListeMotsC
 void SauveBase(const AnsiString& fichier, const TListeFichiers& fichiers, const TListeMotsClefs& motsClefs)
 {
     const AnsiString texte = TexteBase(fichiers, motsClefs);
-    int erreur = EACCES;
-    if (!FileIsReadOnly(fichier)) {
-        if (ReplaceFile(NativePath(fichier), texte))
-            return;
-        erreur = errno;
-    }
-    throw EFCreateError("Cannot create file \"" + fichier + "\". " + std::strerror(erreur));
+    if (FileIsReadOnly(fichier))
+        RaiseCannotCreate(fichier, EACCES);
+    if (!ReplaceFile(NativePath(fichier), texte))
+        RaiseCannotCreate(fichier, errno);
 }
 
 void ParcourtAnnees(const AnsiString& racine, TListeFichiers& fichiers, TListeMotsClefs& motsClefs)
