@@ -54,9 +54,8 @@ int DecodeInto(std::vector<std::uint8_t>& bytes, int denominator, int stripes, s
     return code;
 }
 
-void CompareStripes(const std::uint8_t* data, std::size_t size)
+void CompareStripes(std::vector<std::uint8_t>& bytes)
 {
-    std::vector<std::uint8_t> bytes(data, data + size);
     std::vector<std::uint8_t> whole, striped;
     for (const int denominator : {1, 2, 4, 8}) {
         const int wholeCode = DecodeInto(bytes, denominator, 0, whole);
@@ -90,8 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     std::vector<std::uint8_t> bytes(data, data + size);
     JPEG_CORE_PROPERTIES header;
-    const bool draw = !ReadHeader(bytes, header) || std::int64_t(header.JPGWidth) * header.JPGHeight <= kMaxDrawnPixels;
+    const bool hasHeader = ReadHeader(bytes, header);
+    const bool small = hasHeader && std::int64_t(header.JPGWidth) * header.JPGHeight <= kMaxDrawnPixels;
     ijlFree(&header);
+    const bool draw = !hasHeader || small;
     TMemoryStream stream;
     stream.Write(data, std::int64_t(size));
     for (std::uint8_t scale = 0; scale <= 3; ++scale) {
@@ -100,7 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } catch (const Exception&) {
         }
     }
-    if (draw)
-        CompareStripes(data, size);
+    // Without a header both decodes stop where it fails, before any stripe.
+    if (small)
+        CompareStripes(bytes);
     return 0;
 }

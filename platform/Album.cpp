@@ -4,10 +4,10 @@
 #include "platform/FileBytes.h"
 #include "platform/Files.h"
 #include "platform/SafeFile.h"
+#include "platform/Streams.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <string>
 #include <sys/stat.h>
 
@@ -19,13 +19,13 @@ std::vector<AnsiString> ListFolders(const AnsiString& pattern, std::size_t lengt
     for (const TListedName& entry : ListNames(pattern, faDirectory))
         if (entry.Directory && entry.Name.size() == length && entry.Name[0] != '.')
             names.push_back(entry.Name);
-    SortNames(names);
     return names;
 }
 
-[[noreturn]] void CannotCreate(const AnsiString& fileName, int error)
+std::vector<AnsiString> Sorted(std::vector<AnsiString> names)
 {
-    throw EFCreateError("Cannot create file \"" + fileName + "\". " + std::strerror(error));
+    SortNames(names);
+    return names;
 }
 
 // Lines as the string list reads them: CR LF, CR or LF ends a line. Joined
@@ -58,14 +58,24 @@ void SortNames(std::vector<AnsiString>& names)
     });
 }
 
-std::vector<AnsiString> ListYears(const AnsiString& root)
+std::vector<AnsiString> ListYearsAsListed(const AnsiString& root)
 {
     return ListFolders(root + "\\????", 4);
 }
 
-std::vector<AnsiString> ListMonths(const AnsiString& root, const AnsiString& year)
+std::vector<AnsiString> ListMonthsAsListed(const AnsiString& root, const AnsiString& year)
 {
     return ListFolders(root + "\\" + year + "\\??", 2);
+}
+
+std::vector<AnsiString> ListYears(const AnsiString& root)
+{
+    return Sorted(ListYearsAsListed(root));
+}
+
+std::vector<AnsiString> ListMonths(const AnsiString& root, const AnsiString& year)
+{
+    return Sorted(ListMonthsAsListed(root, year));
 }
 
 std::vector<AnsiString> ListPhotos(const AnsiString& root, const AnsiString& year,
@@ -94,17 +104,17 @@ void WriteComment(const AnsiString& fileName, const AnsiString& text)
     struct stat old;
     const bool replacing = ::stat(target.c_str(), &old) == 0;
     if (replacing && S_ISDIR(old.st_mode))
-        CannotCreate(fileName, EISDIR);
+        RaiseCannotCreate(fileName, EISDIR);
     if (replacing && FileIsReadOnly(fileName))
-        CannotCreate(fileName, EACCES);
+        RaiseCannotCreate(fileName, EACCES);
 
     TFileReplacement file(target);
     if (!file.Created())
-        CannotCreate(fileName, errno);
+        RaiseCannotCreate(fileName, errno);
     if ((replacing && !file.SetMode(old.st_mode & 07777)) || !file.Write(text))
         throw EWriteError("Stream write error");
     if (!file.Commit())
-        CannotCreate(fileName, errno);
+        RaiseCannotCreate(fileName, errno);
 }
 
 QString CommentToEditor(const AnsiString& comment)

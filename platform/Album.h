@@ -21,6 +21,9 @@ void SortNames(std::vector<AnsiString>& names);
 // Only names that open their own entry are listed (see FindEntries).
 std::vector<AnsiString> ListYears(const AnsiString& root);
 std::vector<AnsiString> ListMonths(const AnsiString& root, const AnsiString& year);
+// The same years and months in the order the folder lists them.
+std::vector<AnsiString> ListYearsAsListed(const AnsiString& root);
+std::vector<AnsiString> ListMonthsAsListed(const AnsiString& root, const AnsiString& year);
 std::vector<AnsiString> ListPhotos(const AnsiString& root, const AnsiString& year,
                                    const AnsiString& month);
 

@@ -9,6 +9,11 @@
 #include <cstring>
 #include <unistd.h>
 
+void RaiseCannotCreate(const AnsiString& fileName, int error)
+{
+    throw EFCreateError("Cannot create file \"" + fileName + "\". " + std::strerror(error));
+}
+
 std::int64_t TStream::Size()
 {
     const std::int64_t here = Seek(0, soCurrent);
@@ -43,12 +48,12 @@ TFileStream::TFileStream(const AnsiString& fileName, std::uint16_t mode) : FileN
     const int fd = OpenRegularFile(NativePath(fileName), access);
     File_ = fd < 0 ? nullptr : ::fdopen(fd, how);
     if (!File_) {
-        const std::string reason = std::strerror(errno);
+        const int error = errno;
         if (fd >= 0)
             ::close(fd);
         if (access & O_CREAT)
-            throw EFCreateError("Cannot create file \"" + fileName + "\". " + reason);
-        throw EFOpenError("Cannot open file \"" + fileName + "\". " + reason);
+            RaiseCannotCreate(fileName, error);
+        throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(error));
     }
 }
 
@@ -133,5 +138,5 @@ void TMemoryStream::SaveToFile(const AnsiString& fileName)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(Data_.data()), Data_.size());
     if (!ReplaceFile(NativePath(fileName), bytes))
-        throw EFCreateError("Cannot create file \"" + fileName + "\". " + std::strerror(errno));
+        RaiseCannotCreate(fileName, errno);
 }

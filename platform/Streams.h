@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <vector>
 
+// Raises EFCreateError: Cannot create file "<fileName>". and the error's text.
+[[noreturn]] void RaiseCannotCreate(const AnsiString& fileName, int error);
+
 enum TSeekOrigin { soBeginning, soCurrent, soEnd };
 
 enum : std::uint16_t {

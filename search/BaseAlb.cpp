@@ -1,15 +1,16 @@
 #include "search/BaseAlb.h"
 
+#include "platform/Album.h"
 #include "platform/Exceptions.h"
 #include "platform/FileBytes.h"
 #include "platform/Files.h"
 #include "platform/SafeFile.h"
+#include "platform/Streams.h"
 #include "search/IndexationParallele.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cstring>
 
 namespace {
 
@@ -128,17 +129,6 @@ struct TRedaction {
 
 // --- Rebuild -------------------------------------------------------------------
 
-// The folders of the listing whose names have the length and do not begin
-// with a dot, hidden and system entries skipped, in listing order.
-std::vector<AnsiString> Dossiers(const AnsiString& motif, std::size_t longueur)
-{
-    std::vector<AnsiString> noms;
-    for (const TListedName& entree : ListNames(motif, faDirectory))
-        if (entree.Directory && entree.Name.size() == longueur && entree.Name[0] != '.')
-            noms.push_back(entree.Name);
-    return noms;
-}
-
 // Hands over every comment file of the month, with its photo's path, in
 // listing order.
 void IndexeMois(TIndexationParallele& indexation, const AnsiString& racine, const AnsiString& mois)
@@ -156,7 +146,7 @@ void IndexeMois(TIndexationParallele& indexation, const AnsiString& racine, cons
 
 void ParcourtMois(TIndexationParallele& indexation, const AnsiString& racine, const AnsiString& annee)
 {
-    for (const AnsiString& mois : Dossiers(racine + "\\" + annee + "\\??", 2))
+    for (const AnsiString& mois : ListMonthsAsListed(racine, annee))
         IndexeMois(indexation, racine, ShortString(annee + "\\" + mois));
 }
 
@@ -208,13 +198,10 @@ void ChargeBase(const AnsiString& fichier, TListeFichiers& fichiers, TListeMotsC
 void SauveBase(const AnsiString& fichier, const TListeFichiers& fichiers, const TListeMotsClefs& motsClefs)
 {
     const AnsiString texte = TexteBase(fichiers, motsClefs);
-    int erreur = EACCES;
-    if (!FileIsReadOnly(fichier)) {
-        if (ReplaceFile(NativePath(fichier), texte))
-            return;
-        erreur = errno;
-    }
-    throw EFCreateError("Cannot create file \"" + fichier + "\". " + std::strerror(erreur));
+    if (FileIsReadOnly(fichier))
+        RaiseCannotCreate(fichier, EACCES);
+    if (!ReplaceFile(NativePath(fichier), texte))
+        RaiseCannotCreate(fichier, errno);
 }
 
 void ParcourtAnnees(const AnsiString& racine, TListeFichiers& fichiers, TListeMotsClefs& motsClefs)
@@ -225,7 +212,7 @@ void ParcourtAnnees(const AnsiString& racine, TListeFichiers& fichiers, TListeMo
             recueil.AjouteTexte(texte, fichiers.Ajoute(AnsiString(chemin)));
         });
         try {
-            for (const AnsiString& annee : Dossiers(racine + "\\????", 4))
+            for (const AnsiString& annee : ListYearsAsListed(racine))
                 ParcourtMois(indexation, racine, annee);
         } catch (...) {
             indexation.Termine();  // every comment read before the failure

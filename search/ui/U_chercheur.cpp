@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <algorithm>
 
@@ -380,13 +381,14 @@ void TForm_chercheur::BitBtn_afficherClick()
         const AnsiString annee = chemin.substr(0, 4);
         const AnsiString mois = chemin.substr(std::min<std::size_t>(5, chemin.size()), 2);
         const AnsiString photo = chemin.substr(std::min<std::size_t>(8, chemin.size()));
-        F_info->CascadeBloquee = true;
-        SelectItem(F_info->Comb_annee, annee);
-        F_info->Comb_anneeChange();
-        SelectItem(F_info->Comb_mois, mois);
-        F_info->Comb_moisChange();
-        SelectItem(F_info->Comb_photo, photo);
-        F_info->CascadeBloquee = false;
+        {
+            const QScopedValueRollback blocked(F_info->CascadeBloquee, true);
+            SelectItem(F_info->Comb_annee, annee);
+            F_info->Comb_anneeChange();
+            SelectItem(F_info->Comb_mois, mois);
+            F_info->Comb_moisChange();
+            SelectItem(F_info->Comb_photo, photo);
+        }
         F_info->Comb_photoChange();
     }
     close();

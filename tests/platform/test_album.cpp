@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <algorithm>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,6 +63,32 @@ TEST_F(AlbumListing, ListsYearsMonthsAndPhotosByTheirRules)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.listed, c.expected) << c.what;
+}
+
+TEST_F(AlbumListing, AsListedKeepsTheFolderOrderOfTheSameNames)
+{
+    const struct {
+        const char* what;
+        Names listed;
+        Names sorted;
+        std::string folder;
+    } cases[] = {
+        {"years", ListYearsAsListed(Root()), ListYears(Root()), Dir.Path()},
+        {"months", ListMonthsAsListed(Root(), "2004"), ListMonths(Root(), "2004"), Disk("2004")},
+    };
+    for (const auto& c : cases) {
+        Names inFolderOrder;
+        const QStringList onDisk = QDir(QString::fromStdString(c.folder)).entryList(QDir::Dirs, QDir::Unsorted);
+        for (const QString& name : onDisk) {
+            const AnsiString ansi = Utf8ToAnsi(name.toStdString());
+            if (std::find(c.sorted.begin(), c.sorted.end(), ansi) != c.sorted.end())
+                inFolderOrder.push_back(ansi);
+        }
+        EXPECT_EQ(inFolderOrder.size(), c.sorted.size()) << c.what;
+        EXPECT_EQ(c.listed, inFolderOrder) << c.what;
+    }
+    EXPECT_TRUE(ListYearsAsListed(At("gone")).empty());
+    EXPECT_TRUE(ListMonthsAsListed(Root(), "1999").empty());  // a file, not a folder
 }
 
 TEST_F(AlbumListing, AFolderThatCannotBeReadListsNothing)

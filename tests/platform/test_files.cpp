@@ -1,5 +1,6 @@
 #include "platform/Files.h"
 
+#include "platform/Album.h"
 #include "platform/Exceptions.h"
 #include "platform/FileBytes.h"
 #include "platform/FolderIndex.h"
@@ -10,8 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <map>
 #include <set>
 #include <sys/stat.h>
@@ -219,6 +223,33 @@ TEST_F(FilesTest, CopyFileReplacesAWritableTarget)
     EXPECT_FALSE(CopyFile(At("from"), At("folder")));
     EXPECT_EQ(ReadFile(Disk("to")), "new");
     EXPECT_FALSE(CopyFile(At("from"), At("no\\such\\folder")));
+}
+
+TEST_F(FilesTest, AFileThatCannotBeCreatedIsNamedWithTheReason)
+{
+    WriteFile(Disk("locked.txt"), "kept");
+    MakeReadOnly("locked.txt");
+    MakeFolder("folder.txt");
+    const struct {
+        const char* what;
+        std::function<void()> create;
+        AnsiString file;
+        int error;
+    } cases[] = {
+        {"stream", [&] { TFileStream(At("none\\new"), fmCreate); }, At("none\\new"), ENOENT},
+        {"memory stream", [&] { TMemoryStream().SaveToFile(At("none\\new")); }, At("none\\new"), ENOENT},
+        {"read-only comment", [&] { WriteComment(At("locked.txt"), "lost"); }, At("locked.txt"), EACCES},
+        {"folder for a comment", [&] { WriteComment(At("folder.txt"), "lost"); }, At("folder.txt"), EISDIR},
+        {"comment nowhere", [&] { WriteComment(At("none\\c.txt"), "lost"); }, At("none\\c.txt"), ENOENT},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.create();
+            ADD_FAILURE() << c.what << ": created";
+        } catch (const EFCreateError& e) {
+            EXPECT_EQ(e.Message, "Cannot create file \"" + c.file + "\". " + std::strerror(c.error)) << c.what;
+        }
+    }
 }
 
 TEST_F(FilesTest, MoveFileNeverReplaces)
