@@ -1,11 +1,11 @@
 #include "sorter/Vignettes.h"
 
 #include "imaging/IJpeg.h"
+#include "imaging/TaskPool.h"
 #include "platform/Files.h"
 
 #include <algorithm>
 #include <exception>
-#include <thread>
 
 std::unique_ptr<TGraphic> TVignettes::Cherche(const AnsiString& chemin)
 {
@@ -44,18 +44,15 @@ void TVignettes::Garde(const AnsiString& chemin, const TGraphic& image)
 
 std::vector<bool> DecodeEnParallele(const std::vector<TIJpeg*>& images)
 {
+    // A decode may run its own stripes on the pool: a nested job never
+    // waits for a part that no thread has taken.
     std::vector<char> reussi(images.size(), 0);
-    std::vector<std::thread> threads;
-    threads.reserve(images.size());
-    for (std::size_t i = 0; i < images.size(); ++i)
-        threads.emplace_back([&, i] {
-            try {
-                images[i]->Decode();
-                reussi[i] = 1;
-            } catch (const std::exception&) {
-            }
-        });
-    for (std::thread& t : threads)
-        t.join();
+    TTaskPool::Shared().Run(int(images.size()), [&](int i) {
+        try {
+            images[std::size_t(i)]->Decode();
+            reussi[std::size_t(i)] = 1;
+        } catch (const std::exception&) {
+        }
+    });
     return {reussi.begin(), reussi.end()};
 }

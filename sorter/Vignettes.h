@@ -1,6 +1,6 @@
 #pragma once
-// The strip's pictures: decoded several at once, each on a thread of its
-// own, and kept once decoded while their files are unchanged on disk, so
+// The strip's pictures: decoded several at once on the program's task
+// pool, and kept once decoded while their files are unchanged on disk, so
 // that scrolling the strip decodes only the photos that come into view.
 
 #include "platform/FileIdentity.h"
@@ -37,6 +37,7 @@ private:
     std::uint64_t Horloge_ = 0;
 };
 
-// Decodes the pending pictures at once, each on a thread of its own; the
-// result is false in the places of those that could not be decoded.
+// Decodes the pending pictures at once, as parts of one job of the
+// program's task pool; the result is false in the places of those that
+// could not be decoded.
 std::vector<bool> DecodeEnParallele(const std::vector<TIJpeg*>& images);
