@@ -8,6 +8,7 @@
 #include "TempDir.h"
 
 #include "platform/Album.h"
+#include "platform/Files.h"
 #include "sorter/Deplacements.h"
 #include "sorter/Disque.h"
 #include "sorter/Enregistrement.h"
@@ -245,6 +246,41 @@ TEST_F(Save, AFinalNameTakenByAPhotoOutsideTheListGivesAFreeNumber)
     EXPECT_EQ(NumberedOrder(Month()), "A B C");  // C could not be 002: it is 003
     EXPECT_EQ(t.Photo(2).Fichier, "003.jpg");
     EXPECT_EQ(Join(CheckInvariant({Month()}, Expected)), "");
+}
+
+// Another program takes a final name once the save has read the folder:
+// the photo that cannot take it stays under its temporary name, and its
+// entry says so.
+TEST_F(Save, APhotoThatCannotTakeItsNumberIsListedWhereItStays)
+{
+    Photo(Month(), "001.jpg", "A");
+    Photo(Month(), "002.jpg", "B");
+    TTrieur t = List({{Month(), "002.jpg"}, {Month(), "001.jpg"}});
+    bool taken = false;
+    TDisque disque([&] {
+        if (!taken && PathExists(Month() + "/002.jpg~")) {
+            Photo(Month(), "001.jpg", "Z", false);
+            taken = true;
+        }
+    });
+    EXPECT_TRUE(EnregistreMois(disque, t, {Boite()}));
+    const struct {
+        const char* fichier;
+        const char* info;
+        const char* id;
+    } entries[] = {{"001.jpg~", "001.txt~", "B"}, {"002.jpg", "002.txt", "A"}};
+    for (int i = 1; i <= 2; ++i) {
+        const auto& e = entries[i - 1];
+        SCOPED_TRACE(e.fichier);
+        const TApercu& photo = t.Photo(i);
+        EXPECT_EQ(photo.Fichier, e.fichier);
+        EXPECT_EQ(photo.FichierInfo, e.info);
+        EXPECT_EQ(ReadFile(NativePath(photo.Chemin())), PhotoBytes(e.id));
+        EXPECT_EQ(ReadFile(NativePath(photo.CheminInfo())), CommentBytes(e.id));
+    }
+    Listed();
+    EXPECT_EQ(NumberedOrder(Month()), "Z A B");
+    EXPECT_EQ(Join(Faults()), "");
 }
 
 TEST_F(Save, LeftoversOfASaveKilledAfterTheFirstPassComeBackWhenListed)
