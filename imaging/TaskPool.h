@@ -1,7 +1,9 @@
 #pragma once
 // A fixed set of threads that run the parts of one job at once: the caller
 // runs parts too and returns when every part is done. Several callers may
-// run jobs at the same time; each part runs exactly once.
+// run jobs at the same time; each part runs exactly once. A part may run a
+// job of its own on the same pool: a caller takes every part of its job
+// that no thread has taken, so it only ever waits for parts being run.
 
 #include <condition_variable>
 #include <deque>

@@ -1,6 +1,7 @@
 #include "sorter/Apercu.h"
 
 #include "imaging/IJpeg.h"
+#include "platform/Files.h"
 
 #include <algorithm>
 
@@ -15,12 +16,6 @@ char Plie(char c)
 
 }  // namespace
 
-AnsiString NomInfo(const AnsiString& fichier)
-{
-    const std::size_t point = fichier.rfind('.');
-    return (point == AnsiString::npos ? fichier : fichier.substr(0, point)) + ".txt";
-}
-
 bool MemeTexteAscii(const AnsiString& a, const AnsiString& b)
 {
     return a.size() == b.size() &&
@@ -31,7 +26,7 @@ void TApercu::Designe(const AnsiString& repertoire, const AnsiString& fichier)
 {
     Repertoire = repertoire;
     Fichier = fichier;
-    FichierInfo = NomInfo(fichier);
+    FichierInfo = ChangeFileExt(fichier, ".txt");
 }
 
 bool TApercu::MemePhoto(const TApercu& autre) const

@@ -6,10 +6,6 @@
 
 class TGraphic;
 
-// The comment file's name: the photo's name with its last extension
-// replaced by ".txt", or with ".txt" appended when it has none.
-AnsiString NomInfo(const AnsiString& fichier);
-
 // Equal with the ASCII letters folded to one case; '\' and '/' are the
 // same delimiter. Every other byte must match.
 bool MemeTexteAscii(const AnsiString& a, const AnsiString& b);
@@ -19,7 +15,8 @@ public:
     TApercu() = default;
     TApercu(const AnsiString& repertoire, const AnsiString& fichier) { Designe(repertoire, fichier); }
 
-    // Fills the reference; the comment's name follows the photo's.
+    // Fills the reference; the comment's name is the photo's with its last
+    // extension replaced by ".txt", or with ".txt" appended when it has none.
     void Designe(const AnsiString& repertoire, const AnsiString& fichier);
     AnsiString Chemin() const { return Repertoire + Fichier; }
     AnsiString CheminInfo() const { return Repertoire + FichierInfo; }

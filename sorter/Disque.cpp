@@ -26,8 +26,8 @@ TDisque::TDossier& TDisque::Dossier(const AnsiString& dossier)
     const auto [place, nouveau] = Dossiers_.try_emplace(Cle(dossier));
     if (nouveau) {
         place->second.Natif = NativePath(dossier);
-        for (const TSearchRec& e : FindEntries(dossier + "*", faAnyFile))
-            place->second.Entrees[AnsiUpperCase(e.Name)] = {e.Name, (e.Attr & faDirectory) != 0};
+        for (TListedName& e : ListNames(dossier + "*", faAnyFile))
+            place->second.Entrees[AnsiUpperCase(e.Name)] = {e.Name, e.Directory, std::move(e.Disk)};
     }
     return place->second;
 }
@@ -39,20 +39,18 @@ const TDisque::TEntree* TDisque::Entree(const AnsiString& chemin)
     return e == d.Entrees.end() ? nullptr : &e->second;
 }
 
-// A listed entry by the platform's own resolution; a new name as it is
-// spelled, in the folder as resolved once.
+// A listed entry as it is spelled on disk; a new name in UTF-8, as the
+// platform spells a name that is not there yet.
 std::string TDisque::Natif(const AnsiString& chemin)
 {
-    const AnsiString dossier = ExtractFilePath(chemin);
-    if (const TEntree* e = Entree(chemin))
-        return NativePath(dossier + e->Nom);
-    return Dossier(dossier).Natif + "/" + AnsiToUtf8(ExtractFileName(chemin));
+    const TEntree* e = Entree(chemin);
+    return Dossier(ExtractFilePath(chemin)).Natif + (e ? e->Natif : AnsiToUtf8(ExtractFileName(chemin)));
 }
 
 void TDisque::Ajoute(const AnsiString& chemin)
 {
     const AnsiString nom = ExtractFileName(chemin);
-    Dossier(ExtractFilePath(chemin)).Entrees[AnsiUpperCase(nom)] = {nom, false};
+    Dossier(ExtractFilePath(chemin)).Entrees[AnsiUpperCase(nom)] = {nom, false, AnsiToUtf8(nom)};
 }
 
 void TDisque::Enleve(const AnsiString& chemin)

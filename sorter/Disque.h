@@ -37,9 +37,10 @@ private:
     struct TEntree {
         AnsiString Nom;
         bool EstDossier = false;
+        std::string Natif;  // the name's bytes on disk
     };
     struct TDossier {
-        std::string Natif;
+        std::string Natif;  // the folder on disk, ending with '/'; empty for the current one
         std::map<AnsiString, TEntree> Entrees;  // by name in upper case
     };
     TDossier& Dossier(const AnsiString& dossier);

@@ -20,6 +20,13 @@ void EcarteOrphelins(TDisque& disque, const AnsiString& rep, int nombre)
     }
 }
 
+// Between the passes a photo and its comment lie under temporary names.
+void DesigneTemporaire(TApercu& photo, const AnsiString& rep, const AnsiString& n)
+{
+    photo.Designe(rep, n + ".jpg~");
+    photo.FichierInfo = n + ".txt~";
+}
+
 }  // namespace
 
 bool EnregistreMois(TDisque& disque, TTrieur& trieur, const std::vector<AnsiString>& voisins)
@@ -37,7 +44,7 @@ bool EnregistreMois(TDisque& disque, TTrieur& trieur, const std::vector<AnsiStri
             TApercu& photo = trieur.Photo(i);
             const AnsiString n = Numero(i);
             if (DeplacePhoto(disque, photo.Chemin(), photo.CheminInfo(), rep + n + ".jpg~", rep + n + ".txt~")) {
-                photo.Designe(rep, n + ".jpg");
+                DesigneTemporaire(photo, rep, n);
                 temporaire[std::size_t(i)] = true;
             }
         } catch (const std::exception&) {
@@ -47,10 +54,10 @@ bool EnregistreMois(TDisque& disque, TTrieur& trieur, const std::vector<AnsiStri
         if (!temporaire[std::size_t(j)])
             continue;
         try {
-            const AnsiString n = Numero(j);
-            const AnsiString nom = RangePhoto(disque, rep + n + ".jpg~", rep + n + ".txt~", rep, n, nombre + 1);
+            TApercu& photo = trieur.Photo(j);
+            const AnsiString nom = RangePhoto(disque, photo.Chemin(), photo.CheminInfo(), rep, Numero(j), nombre + 1);
             if (!nom.empty())
-                trieur.Photo(j).Designe(rep, nom + ".jpg");
+                photo.Designe(rep, nom + ".jpg");
         } catch (const std::exception&) {
         }
     }

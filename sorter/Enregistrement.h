@@ -14,6 +14,7 @@ class TDisque;
 class TTrieur;
 
 // False, and nothing done, for an empty list or when no month is listed.
-// Entries that moved are renamed in the list; the others keep the names
-// of the files where they still are. `voisins` as for RecupereRestes.
+// Each entry then names the files where its photo and comment are: their
+// number, their temporary names when the number could not be taken, or
+// their old names when they did not move. `voisins` as for RecupereRestes.
 bool EnregistreMois(TDisque& disque, TTrieur& trieur, const std::vector<AnsiString>& voisins);

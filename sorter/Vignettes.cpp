@@ -1,23 +1,11 @@
 #include "sorter/Vignettes.h"
 
 #include "imaging/IJpeg.h"
+#include "imaging/TaskPool.h"
 #include "platform/Files.h"
 
 #include <algorithm>
 #include <exception>
-#include <sys/stat.h>
-#include <thread>
-
-bool TVignettes::Identifie(const std::string& natif, TIdentite& identite)
-{
-    struct stat st;
-    if (::stat(natif.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    identite = {std::uint64_t(st.st_dev), std::uint64_t(st.st_ino), std::uint64_t(st.st_size),
-                std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-                std::int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
-    return true;
-}
 
 std::unique_ptr<TGraphic> TVignettes::Cherche(const AnsiString& chemin)
 {
@@ -25,8 +13,7 @@ std::unique_ptr<TGraphic> TVignettes::Cherche(const AnsiString& chemin)
     const auto gardee = Gardees_.find(natif);
     if (gardee == Gardees_.end())
         return nullptr;
-    TIdentite identite;
-    if (!Identifie(natif, identite) || !(identite == gardee->second.Identite)) {
+    if (IdentifyFile(chemin) != gardee->second.Identite) {
         Gardees_.erase(gardee);
         return nullptr;
     }
@@ -38,14 +25,15 @@ std::unique_ptr<TGraphic> TVignettes::Cherche(const AnsiString& chemin)
 
 void TVignettes::Garde(const AnsiString& chemin, const TGraphic& image)
 {
-    const std::string natif = NativePath(chemin);
-    TVignette vignette;
-    if (!Identifie(natif, vignette.Identite))
+    const std::optional<TFileIdentity> identite = IdentifyFile(chemin);
+    if (!identite)
         return;
+    TVignette vignette;
+    vignette.Identite = *identite;
     vignette.Image = image.Create();
     vignette.Image->Assign(&image);
     vignette.Usage = ++Horloge_;
-    Gardees_[natif] = std::move(vignette);
+    Gardees_[NativePath(chemin)] = std::move(vignette);
     if (Gardees_.size() > Max) {
         const auto ancienne = std::min_element(Gardees_.begin(), Gardees_.end(), [](const auto& a, const auto& b) {
             return a.second.Usage < b.second.Usage;
@@ -56,18 +44,15 @@ void TVignettes::Garde(const AnsiString& chemin, const TGraphic& image)
 
 std::vector<bool> DecodeEnParallele(const std::vector<TIJpeg*>& images)
 {
+    // A decode may run its own stripes on the pool: a nested job never
+    // waits for a part that no thread has taken.
     std::vector<char> reussi(images.size(), 0);
-    std::vector<std::thread> threads;
-    threads.reserve(images.size());
-    for (std::size_t i = 0; i < images.size(); ++i)
-        threads.emplace_back([&, i] {
-            try {
-                images[i]->Decode();
-                reussi[i] = 1;
-            } catch (const std::exception&) {
-            }
-        });
-    for (std::thread& t : threads)
-        t.join();
+    TTaskPool::Shared().Run(int(images.size()), [&](int i) {
+        try {
+            images[std::size_t(i)]->Decode();
+            reussi[std::size_t(i)] = 1;
+        } catch (const std::exception&) {
+        }
+    });
     return {reussi.begin(), reussi.end()};
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The strip's pictures: decoded several at once, each on a thread of its
-// own, and kept once decoded while their files are unchanged on disk, so
+// The strip's pictures: decoded several at once on the program's task
+// pool, and kept once decoded while their files are unchanged on disk, so
 // that scrolling the strip decodes only the photos that come into view.
 
+#include "platform/FileIdentity.h"
 #include "platform/Text.h"
 
 #include <cstdint>
@@ -26,22 +27,17 @@ public:
     void Garde(const AnsiString& chemin, const TGraphic& image);
 
 private:
-    struct TIdentite {
-        std::uint64_t Dev = 0, Ino = 0, Taille = 0;
-        std::int64_t Modif = 0, Change = 0;
-        bool operator==(const TIdentite&) const = default;
-    };
     struct TVignette {
-        TIdentite Identite;
+        TFileIdentity Identite;
         std::unique_ptr<TGraphic> Image;
         std::uint64_t Usage = 0;
     };
-    static bool Identifie(const std::string& natif, TIdentite& identite);
 
     std::map<std::string, TVignette> Gardees_;  // by native path
     std::uint64_t Horloge_ = 0;
 };
 
-// Decodes the pending pictures at once, each on a thread of its own; the
-// result is false in the places of those that could not be decoded.
+// Decodes the pending pictures at once, as parts of one job of the
+// program's task pool; the result is false in the places of those that
+// could not be decoded.
 std::vector<bool> DecodeEnParallele(const std::vector<TIJpeg*>& images);

@@ -62,18 +62,6 @@ QPushButton* AddButton(QWidget* panel, const QString& caption, int left)
     return button;
 }
 
-void Fill(QComboBox* list, const std::vector<AnsiString>& names)
-{
-    for (const AnsiString& name : names)
-        list->addItem(FromAnsi(name));
-}
-
-// Selects an entry, or nothing for a position outside the list.
-void Select(QComboBox* list, int index)
-{
-    list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
-}
-
 void SelectLast(QComboBox* list)
 {
     Select(list, list->count() - 1);
@@ -82,11 +70,6 @@ void SelectLast(QComboBox* list)
 bool BeforeLast(const QComboBox* list)
 {
     return list->currentIndex() < list->count() - 1;
-}
-
-AnsiString Shown(const QComboBox* list)
-{
-    return ToAnsi(list->currentText());
 }
 
 std::vector<AnsiString> Entries(const QComboBox* list)

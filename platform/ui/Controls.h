@@ -3,11 +3,13 @@
 // that no exception ever reaches Qt.
 
 #include "platform/Application.h"
+#include "platform/Text.h"
 
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <utility>
+#include <vector>
 
 // Connects a signal to a handler that runs guarded.
 template <typename Sender, typename Signal, typename Handler>
@@ -28,3 +30,11 @@ class QPlainTextEdit;
 // The editor's text exactly as typed, lines ended by '\n';
 // toPlainText() would turn no-break spaces into spaces.
 QString EditorText(const QPlainTextEdit& editor);
+
+class QComboBox;
+// Appends the names to the list's entries.
+void Fill(QComboBox* list, const std::vector<AnsiString>& names);
+// Selects an entry, or nothing for a position outside the list.
+void Select(QComboBox* list, int index);
+// The selected entry's text, empty when none is.
+AnsiString Shown(const QComboBox* list);

@@ -25,7 +25,7 @@ class TBande {
 public:
     explicit TBande(const std::array<TImage*, 5>& images) : Images_(images) {}
     // Slot k shows entry p + k - 1, or nothing past the end of the list.
-    // Photos not decoded before are decoded at once, on worker threads.
+    // Photos not decoded before are decoded at once, on the task pool.
     void Remplit(const TTrieur& trieur, int p);
 
 private:

@@ -94,23 +94,6 @@ void Silver(QWidget* field)
     field->setPalette(palette);
 }
 
-void Fill(QComboBox* list, const std::vector<AnsiString>& names)
-{
-    for (const AnsiString& name : names)
-        list->addItem(FromAnsi(name));
-}
-
-// Selects an entry, or nothing for a position outside the list.
-void Select(QComboBox* list, int index)
-{
-    list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
-}
-
-AnsiString Shown(const QComboBox* list)
-{
-    return ToAnsi(list->currentText());
-}
-
 // A year or month name as typed: one folder name inside the album.
 bool FolderName(const QString& name)
 {

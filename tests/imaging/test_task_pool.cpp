@@ -1,9 +1,13 @@
+#include "ChildProcess.h"
+
 #include "imaging/TaskPool.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 TEST(TaskPool, EveryPartRunsOnceAndRunReturnsWhenAllAreDone)
@@ -44,4 +48,23 @@ TEST(TaskPool, APoolWithoutThreadsRunsEverythingOnTheCaller)
         ++runs;
     });
     EXPECT_EQ(runs, 5);
+}
+
+TEST(TaskPool, APartMayRunAJobOfItsOwnOnTheSamePool)
+{
+    // In a child, so that a deadlock ends by the time limit. More outer
+    // parts than threads: every thread waits in a job of its own while
+    // outer parts are still queued.
+    ChildProcess child([] {
+        TTaskPool pool(2);
+        constexpr int kOuter = 9;
+        constexpr int kInner = 7;
+        std::vector<std::atomic<int>> runs(std::size_t(kOuter * kInner));
+        pool.Run(kOuter, [&](int i) {
+            pool.Run(kInner, [&](int j) { ++runs[std::size_t(i * kInner + j)]; });
+        });
+        const bool once = std::all_of(runs.begin(), runs.end(), [](const std::atomic<int>& r) { return r == 1; });
+        ::_exit(once ? 0 : 1);
+    });
+    EXPECT_EQ(child.Wait(std::chrono::seconds(10)), 0);
 }

@@ -4,10 +4,12 @@
 // comment without its photo or leftovers of an earlier save. Each fault
 // case checks the invariant over the whole of the folders.
 
+#include "ChildProcess.h"
 #include "Invariant.h"
 #include "TempDir.h"
 
 #include "platform/Album.h"
+#include "platform/Files.h"
 #include "sorter/Deplacements.h"
 #include "sorter/Disque.h"
 #include "sorter/Enregistrement.h"
@@ -17,9 +19,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -247,6 +250,41 @@ TEST_F(Save, AFinalNameTakenByAPhotoOutsideTheListGivesAFreeNumber)
     EXPECT_EQ(Join(CheckInvariant({Month()}, Expected)), "");
 }
 
+// Another program takes a final name once the save has read the folder:
+// the photo that cannot take it stays under its temporary name, and its
+// entry says so.
+TEST_F(Save, APhotoThatCannotTakeItsNumberIsListedWhereItStays)
+{
+    Photo(Month(), "001.jpg", "A");
+    Photo(Month(), "002.jpg", "B");
+    TTrieur t = List({{Month(), "002.jpg"}, {Month(), "001.jpg"}});
+    bool taken = false;
+    TDisque disque([&] {
+        if (!taken && PathExists(Month() + "/002.jpg~")) {
+            Photo(Month(), "001.jpg", "Z", false);
+            taken = true;
+        }
+    });
+    EXPECT_TRUE(EnregistreMois(disque, t, {Boite()}));
+    const struct {
+        const char* fichier;
+        const char* info;
+        const char* id;
+    } entries[] = {{"001.jpg~", "001.txt~", "B"}, {"002.jpg", "002.txt", "A"}};
+    for (int i = 1; i <= 2; ++i) {
+        const auto& e = entries[i - 1];
+        SCOPED_TRACE(e.fichier);
+        const TApercu& photo = t.Photo(i);
+        EXPECT_EQ(photo.Fichier, e.fichier);
+        EXPECT_EQ(photo.FichierInfo, e.info);
+        EXPECT_EQ(ReadFile(NativePath(photo.Chemin())), PhotoBytes(e.id));
+        EXPECT_EQ(ReadFile(NativePath(photo.CheminInfo())), CommentBytes(e.id));
+    }
+    Listed();
+    EXPECT_EQ(NumberedOrder(Month()), "Z A B");
+    EXPECT_EQ(Join(Faults()), "");
+}
+
 TEST_F(Save, LeftoversOfASaveKilledAfterTheFirstPassComeBackWhenListed)
 {
     Photo(Month(), "001.jpg~", "C", true, "001.txt~");
@@ -275,9 +313,7 @@ TEST_F(Save, KilledAfterAnyChangeNothingIsLostOrMismatched)
         Photo(Month(), "IMG_0001.JPG", "D");
         Photo(Inbox(), "2004 3 9 8 5 7 42.jpg", "X");
         Orphan(Month(), "005.txt", "orphan");
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        ChildProcess child([&] {
             TTrieur t = List({{Month(), "003.jpg"},
                               {Inbox(), "2004 3 9 8 5 7 42.jpg"},
                               {Month(), "001.jpg"},
@@ -289,16 +325,14 @@ TEST_F(Save, KilledAfterAnyChangeNothingIsLostOrMismatched)
                     ::_exit(Cut);
             });
             EnregistreMois(disque, t, {Boite()});
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
+        });
+        const std::optional<int> code = child.Wait(std::chrono::seconds(10));
+        ASSERT_TRUE(code.has_value());
         TTrieur again = Listed();
         EXPECT_EQ(Join(CheckInvariant({Month(), Inbox()}, Expected)), "");
         Run(again);
         EXPECT_EQ(Join(CheckInvariant({Month(), Inbox()}, Expected)), "");
-        if (WEXITSTATUS(status) != Cut) {
+        if (*code != Cut) {
             EXPECT_EQ(NumberedOrder(Month()), "C X A D B");
             EXPECT_GT(k, 10);
             break;
@@ -321,19 +355,15 @@ TEST_F(Save, AReadOnlyMonthStaysAsItWas)
             ASSERT_EQ(::chown(entry.path().c_str(), Nobody, Nobody), 0);
     }
     ::chmod(Month().c_str(), 0555);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    ChildProcess child([&] {
         if (root && (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
             ::_exit(2);
         TTrieur t = List({{Inbox(), "x.jpg"}, {Month(), "002.jpg"}, {Month(), "001.jpg"}});
         Run(t);
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    });
+    const std::optional<int> code = child.Wait(std::chrono::seconds(10));
     ::chmod(Month().c_str(), 0755);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(code, 0);
     EXPECT_EQ(NumberedOrder(Month()), "A B");
     EXPECT_EQ(ReadFile(Inbox() + "/x.jpg"), PhotoBytes("X"));
     EXPECT_EQ(Join(Faults()), "");
