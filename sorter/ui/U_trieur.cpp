@@ -27,6 +27,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -569,12 +570,13 @@ void TF_trieur::EnregistrerClick()
 
 void TF_trieur::PositionneNavigateur()
 {
-    F_info->CascadeBloquee = true;
-    F_info->Comb_anneeDblClick();
-    Select(F_info->Comb_annee, Comb_annee->currentIndex());
-    F_info->Comb_anneeChange();
-    Select(F_info->Comb_mois, Comb_mois->currentIndex());
-    F_info->CascadeBloquee = false;
+    {
+        const QScopedValueRollback blocked(F_info->CascadeBloquee, true);
+        F_info->Comb_anneeDblClick();
+        Select(F_info->Comb_annee, Comb_annee->currentIndex());
+        F_info->Comb_anneeChange();
+        Select(F_info->Comb_mois, Comb_mois->currentIndex());
+    }
     F_info->Comb_moisChange();
 }
 
