@@ -95,7 +95,8 @@ TPreloader::~TPreloader()
         Thread_.join();
 }
 
-// Pixels let go of are released here rather than on the window's thread.
+// Pixels let go of are released here rather than on the window's thread;
+// those that photos waiting to be decoded can take are kept for them.
 // Queued photos are decoded on the shared pool, several at once.
 void TPreloader::Run()
 {
@@ -104,11 +105,11 @@ void TPreloader::Run()
         std::vector<QImage> idle;
         {
             std::unique_lock lock(Mutex_);
-            Wake_.wait(lock, [this] { return Stopping_ || NextQueued() || !Released_.empty(); });
+            Wake_.wait(lock, [this] { return Stopping_ || NextQueued() || Surplus() > 0; });
             if (Stopping_)
                 return;
             if (!NextQueued()) {
-                idle.swap(Released_);
+                idle = TakeSurplus();
                 continue;
             }
         }
@@ -135,14 +136,17 @@ void TPreloader::Decoder()
 }
 
 // Pixels that nothing else holds any more become the memory of the decode,
-// so that the photos' memory is taken again as it is.
+// so that the photos' memory is taken again as it is; what no photo still to
+// decode can take is released before the decode.
 void TPreloader::Decode(std::unique_lock<std::mutex>& lock, const std::shared_ptr<TEntry>& job)
 {
     job->State = TPreloadState::Decoding;
     ++Decoding_;
     ++Decodes_;
     QImage memory = TakeUnshared(Released_);
+    std::vector<QImage> surplus = TakeSurplus();
     lock.unlock();
+    surplus.clear();
     TDecoded decoded = DecodePhoto(job->FileName, std::move(memory));
     lock.lock();
     if (std::find(Entries_.begin(), Entries_.end(), job) == Entries_.end()) {
@@ -177,6 +181,22 @@ bool TPreloader::StartsAtOnce(const std::shared_ptr<TEntry>& entry) const
 {
     // Before the first decoder starts, every decoder is free.
     return NextQueued() == entry && (Running_ == 0 || Decoding_ < Running_);
+}
+
+std::size_t TPreloader::Surplus() const
+{
+    const auto waiting = std::size_t(std::count_if(Entries_.begin(), Entries_.end(), [](const std::shared_ptr<TEntry>& e) {
+        return e->State == TPreloadState::Waiting || e->State == TPreloadState::Queued;
+    }));
+    return Released_.size() - std::min(Released_.size(), waiting);
+}
+
+std::vector<QImage> TPreloader::TakeSurplus()
+{
+    const auto kept = Released_.end() - std::ptrdiff_t(Surplus());
+    std::vector<QImage> surplus(std::make_move_iterator(kept), std::make_move_iterator(Released_.end()));
+    Released_.erase(kept, Released_.end());
+    return surplus;
 }
 
 bool TPreloader::Unfinished() const

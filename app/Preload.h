@@ -74,6 +74,10 @@ private:
     // Whether the entry is next in the queue with a decoder free for it.
     bool StartsAtOnce(const std::shared_ptr<TEntry>& entry) const;
     bool Unfinished() const;
+    // How many pixels let go of are more than the photos still to decode
+    // can take as their memory.
+    std::size_t Surplus() const;
+    std::vector<QImage> TakeSurplus();
     void Drop(const std::shared_ptr<TEntry>& entry);
 
     mutable std::mutex Mutex_;

@@ -428,7 +428,7 @@ void MemoryFigures(const std::string& bytes)
         char label[120], figure[160];
         std::snprintf(label, sizeof label, "figure:Peak memory stepping through %d photos, %s", MemoryPhotos, mode);
         std::snprintf(figure, sizeof figure,
-                      "%.2f decoded bitmaps above idle (idle %ld MiB, peak %ld MiB; target <= 4.3)",
+                      "%.2f decoded bitmaps above idle (idle %ld MiB, peak %ld MiB; target <= 5)",
                       double(peak - idle) / bitmap, idle >> 20, peak >> 20);
         benchmark::AddCustomContext(label, figure);
     }

@@ -479,6 +479,11 @@ void TF_princ::MetEnPage()
 std::unique_ptr<TBitmap> TF_princ::DecodedPhoto()
 {
     auto work = std::make_unique<TBitmap>();
+    // Pixels handed over by the preload are shared, not copied.
+    if (JpegCourant->Decoded()) {
+        work->Assign(JpegCourant.get());
+        return work;
+    }
     work->SetSizeForWriting(JpegCourant->GetWidth(), JpegCourant->GetHeight());
     work->Canvas().Draw(0, 0, *JpegCourant);
     return work;
