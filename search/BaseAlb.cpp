@@ -166,6 +166,10 @@ void ParcourtMois(std::vector<AnsiString>& chemins, const AnsiString& racine, co
         chemins.push_back(ShortString(annee + "\\" + mois));
 }
 
+// Threads that read months at once: more only contend for the process's
+// table of open files, as each comment is opened and closed.
+constexpr int Lecteurs = 4;
+
 // Months read side by side, handed to the indexing one after another in
 // the album's order: whoever ends the month next in that order hands over
 // it and every month after it already read. A month that failed is handed
@@ -177,15 +181,29 @@ public:
     {
     }
 
-    int Nombre() const { return int(Chemins_.size()); }
-
-    // Reads month i, then hands over what is next in order. Raises nothing.
-    void Lit(int i)
+    // One of the readers: reads the months no other reader took, one after
+    // another. Raises nothing.
+    void Lit()
     {
-        TMoisLu& lu = Mois_[std::size_t(i)];
+        for (std::size_t i; (i = Prochain_++) < Mois_.size();)
+            LitMois(i);
+    }
+
+    // Raises what stopped the reading, once every month is handed over.
+    void Leve() const
+    {
+        if (Erreur_)
+            std::rethrow_exception(Erreur_);
+    }
+
+private:
+    // Reads month i, then hands over what is next in order.
+    void LitMois(std::size_t i)
+    {
+        TMoisLu& lu = Mois_[i];
         if (!Arret_.load())
             try {
-                IndexeMois(lu, Racine_, Chemins_[std::size_t(i)]);
+                IndexeMois(lu, Racine_, Chemins_[i]);
             } catch (...) {
                 lu.Erreur = std::current_exception();
             }
@@ -207,14 +225,6 @@ public:
         Remise_ = false;
     }
 
-    // Raises what stopped the reading, once every month is handed over.
-    void Leve() const
-    {
-        if (Erreur_)
-            std::rethrow_exception(Erreur_);
-    }
-
-private:
     void Remet(TMoisLu& lu)
     {
         try {
@@ -230,6 +240,7 @@ private:
     const std::vector<AnsiString> Chemins_;
     std::vector<TMoisLu> Mois_;
     TIndexationParallele& Indexation_;
+    std::atomic<std::size_t> Prochain_ = 0;  // the next month to read
     std::mutex Verrou_;
     std::size_t Suivant_ = 0;  // the next month to hand over
     bool Remise_ = false;      // a thread is handing months over
@@ -302,7 +313,7 @@ void ParcourtAnnees(const AnsiString& racine, TListeFichiers& fichiers, TListeMo
         for (const AnsiString& annee : ListYearsAsListed(racine))
             ParcourtMois(chemins, racine, annee);
         TLectureDesMois lecture(racine, std::move(chemins), indexation);
-        TTaskPool::Shared().Run(lecture.Nombre(), [&](int i) { lecture.Lit(i); });
+        TTaskPool::Shared().Run(std::min(Lecteurs, TTaskPool::Shared().Size()), [&](int) { lecture.Lit(); });
         indexation.Termine();  // every comment read before a failure
         lecture.Leve();
     });
