@@ -190,7 +190,7 @@ void BM_SaveReversed(benchmark::State& state)
             month.Ajoute(month.RepMois, *photo + ".jpg");
         TDisque disk;
         state.ResumeTiming();
-        EnregistreMois(disk, month, {root + "\\A_Trier\\"});
+        EnregistreMois(disk, month);
     }
 }
 

@@ -23,16 +23,6 @@ std::string FolderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool SyncFolder(const std::string& path)
-{
-    const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
 bool SameFile(const struct stat& a, const struct stat& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -105,6 +95,16 @@ bool Link(int fd, const std::string& path)
 
 }  // namespace
 
+bool SyncDirectory(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
 std::string TemporaryBeside(const std::string& target, unsigned slot)
 {
     const std::size_t cut = target.rfind('/') + 1;  // 0 without a folder
@@ -168,6 +168,11 @@ bool TFileReplacement::SetMode(mode_t mode)
     return Fd_ >= 0 && ::fchmod(Fd_, mode) == 0;
 }
 
+bool TFileReplacement::SetTimes(const struct timespec times[2])
+{
+    return Fd_ >= 0 && ::futimens(Fd_, times) == 0;
+}
+
 bool TFileReplacement::NameBeside()
 {
     for (unsigned slot = 0; slot < Slots; ++slot) {
@@ -205,7 +210,7 @@ bool TFileReplacement::Finish(bool replacing)
     // The new file is in place; a folder that cannot be synced only makes
     // it less durable, it does not undo it.
     if (done)
-        SyncFolder(Target_);
+        SyncDirectory(FolderOf(Target_));
     return done;
 }
 

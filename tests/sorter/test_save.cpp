@@ -78,7 +78,7 @@ protected:
     TTrieur Listed() const
     {
         TDisque disque;
-        RecupereRestes(disque, RepMois(), {Boite()});
+        RecupereRestes(disque, RepMois());
         TTrieur t;
         t.RepMois = RepMois();
         for (const AnsiString& name : ListPhotos(Utf8ToAnsi(Dir.Path()), "2004", "03"))
@@ -88,7 +88,7 @@ protected:
     bool Run(TTrieur& t) const
     {
         TDisque disque;
-        return EnregistreMois(disque, t, {Boite()});
+        return EnregistreMois(disque, t).Etat == TResultatEnregistrement::Enregistre;
     }
     bool Move(const AnsiString& from, const AnsiString& to) const
     {
@@ -265,7 +265,7 @@ TEST_F(Save, APhotoThatCannotTakeItsNumberIsListedWhereItStays)
             taken = true;
         }
     });
-    EXPECT_TRUE(EnregistreMois(disque, t, {Boite()}));
+    EXPECT_EQ(EnregistreMois(disque, t).Etat, TResultatEnregistrement::Enregistre);
     const struct {
         const char* fichier;
         const char* info;
@@ -324,7 +324,7 @@ TEST_F(Save, KilledAfterAnyChangeNothingIsLostOrMismatched)
                 if (++changes == k)
                     ::_exit(Cut);
             });
-            EnregistreMois(disque, t, {Boite()});
+            EnregistreMois(disque, t);
         });
         const std::optional<int> code = child.Wait(std::chrono::seconds(10));
         ASSERT_TRUE(code.has_value());
