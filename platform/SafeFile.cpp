@@ -116,10 +116,15 @@ void AllowUnnamedTemporaries(bool allowed)
     UnnamedAllowed = allowed;
 }
 
-TFileReplacement::TFileReplacement(std::string target) : Target_(std::move(target))
+void RemoveAbandonedBeside(const std::string& target)
 {
     for (unsigned slot = 0; slot < Slots; ++slot)
-        RemoveIfAbandoned(TemporaryBeside(Target_, slot));
+        RemoveIfAbandoned(TemporaryBeside(target, slot));
+}
+
+TFileReplacement::TFileReplacement(std::string target) : Target_(std::move(target))
+{
+    RemoveAbandonedBeside(Target_);
     Fd_ = CreateUnnamed(Target_);
     if (Fd_ < 0)
         Fd_ = CreateNamed(Target_, Path_);

@@ -63,6 +63,10 @@ bool RenameWithoutReplacing(const std::string& from, const std::string& to);
 // that renames and deletes in it outlast a power cut.
 bool SyncDirectory(const std::string& folder);
 
+// Removes the temporary files of replacements of `target` whose writer is
+// gone (a writer killed before it named its file).
+void RemoveAbandonedBeside(const std::string& target);
+
 // The temporary names that replacements of `target` use, slot by slot.
 std::string TemporaryBeside(const std::string& target, unsigned slot);
 // Off, every replacement writes under a temporary name, as on file systems

@@ -163,6 +163,11 @@ std::optional<TEtatJournal> TJournal::Lit() const
     return etat;
 }
 
+void TJournal::Balaie() const
+{
+    RemoveAbandonedBeside(Natif_);
+}
+
 void TJournal::Note(const std::string& ligne)
 {
     if (Fd_ < 0)

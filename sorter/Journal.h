@@ -50,6 +50,8 @@ public:
     // What a journal left behind says; none when there is none, or when it
     // is not one this program wrote.
     std::optional<TEtatJournal> Lit() const;
+    // Removes what a writer killed while writing the plan left beside it.
+    void Balaie() const;
     void NoteCopies(int i);
     void NoteSecondePasse();
     void NoteNumero(int i, const AnsiString& numero);

@@ -19,6 +19,7 @@ std::vector<AnsiString> Temporaires(TDisque& disque, const AnsiString& rep, cons
 void FinitEnregistrement(TDisque& disque, const AnsiString& rep)
 {
     TJournal journal(rep);
+    journal.Balaie();
     std::optional<TEtatJournal> etat = journal.Lit();
     if (!etat)
         return;

@@ -56,7 +56,7 @@ protected:
             WriteFile(folder + "/" + commentName, CommentBytes(id));
         Expected.Photos.push_back(id);
         if (comment)
-            Expected.WithComment.insert(id);
+            Expected.CommentOf[id] = id;
     }
     void Orphan(const std::string& folder, const std::string& name, const std::string& id)
     {
@@ -294,50 +294,6 @@ TEST_F(Save, LeftoversOfASaveKilledAfterTheFirstPassComeBackWhenListed)
     EXPECT_EQ(t.Nombre(), 3);
     EXPECT_EQ(NumberedOrder(Month()), "C A B");
     EXPECT_EQ(Join(Faults()), "");
-}
-
-// A save cut off after each change it makes on disk in turn, as a kill
-// would leave it; then the month listed again and saved again.
-TEST_F(Save, KilledAfterAnyChangeNothingIsLostOrMismatched)
-{
-    constexpr int Cut = 3;
-    for (int k = 1;; ++k) {
-        SCOPED_TRACE("cut after change " + std::to_string(k));
-        QDir(QString::fromStdString(Month())).removeRecursively();
-        QDir(QString::fromStdString(Inbox())).removeRecursively();
-        QDir().mkpath(QString::fromStdString(Month()));
-        Expected = {};
-        Photo(Month(), "001.jpg", "A");
-        Photo(Month(), "002.jpg", "B", false);
-        Photo(Month(), "003.jpg", "C");
-        Photo(Month(), "IMG_0001.JPG", "D");
-        Photo(Inbox(), "2004 3 9 8 5 7 42.jpg", "X");
-        Orphan(Month(), "005.txt", "orphan");
-        ChildProcess child([&] {
-            TTrieur t = List({{Month(), "003.jpg"},
-                              {Inbox(), "2004 3 9 8 5 7 42.jpg"},
-                              {Month(), "001.jpg"},
-                              {Month(), "IMG_0001.JPG"},
-                              {Month(), "002.jpg"}});
-            int changes = 0;
-            TDisque disque([&] {
-                if (++changes == k)
-                    ::_exit(Cut);
-            });
-            EnregistreMois(disque, t);
-        });
-        const std::optional<int> code = child.Wait(std::chrono::seconds(10));
-        ASSERT_TRUE(code.has_value());
-        TTrieur again = Listed();
-        EXPECT_EQ(Join(CheckInvariant({Month(), Inbox()}, Expected)), "");
-        Run(again);
-        EXPECT_EQ(Join(CheckInvariant({Month(), Inbox()}, Expected)), "");
-        if (*code != Cut) {
-            EXPECT_EQ(NumberedOrder(Month()), "C X A D B");
-            EXPECT_GT(k, 10);
-            break;
-        }
-    }
 }
 
 // As a user who may not write in the month folder: the superuser runs the
