@@ -19,7 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <cerrno>
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <optional>
 #include <sys/stat.h>
@@ -296,33 +298,108 @@ TEST_F(Save, LeftoversOfASaveKilledAfterTheFirstPassComeBackWhenListed)
     EXPECT_EQ(Join(Faults()), "");
 }
 
-// As a user who may not write in the month folder: the superuser runs the
-// save in a child process under the unprivileged account.
-TEST_F(Save, AReadOnlyMonthStaysAsItWas)
+// --- As a user bound by permissions ------------------------------------
+// The superuser may write anywhere: it runs these in a child process under
+// the unprivileged account, which owns the album.
+
+class SaveAsUser : public Save {
+protected:
+    static constexpr uid_t Nobody = 65534;
+
+    // Runs `body` as the unprivileged user once `folders` (with what they
+    // hold) belong to it; its exit code.
+    std::optional<int> AsUser(const std::vector<std::string>& folders, const std::function<void()>& body)
+    {
+        const bool root = ::geteuid() == 0;
+        if (root) {
+            ::chmod(Dir.Path().c_str(), 0755);
+            for (const std::string& folder : folders) {
+                EXPECT_EQ(::chown(folder.c_str(), Nobody, Nobody), 0);
+                for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+                    EXPECT_EQ(::chown(entry.path().c_str(), Nobody, Nobody), 0);
+            }
+        }
+        ChildProcess child([&] {
+            if (root && (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
+                ::_exit(2);
+            body();
+        });
+        return child.Wait(std::chrono::seconds(10));
+    }
+
+    // A folder on another file system (a tmpfs), removed at the end.
+    std::string OtherDisk()
+    {
+        Shm = "/dev/shm/pellimar-save-" + std::to_string(::getpid());
+        QDir().mkpath(QString::fromStdString(Shm));
+        return Shm;
+    }
+    void TearDown() override
+    {
+        if (!Shm.empty()) {
+            ::chmod(Shm.c_str(), 0755);
+            std::filesystem::remove_all(Shm);
+        }
+    }
+
+    std::string Shm;
+};
+
+TEST_F(SaveAsUser, AReadOnlyMonthStaysAsItWasAndSaysWhy)
 {
     Photo(Month(), "001.jpg", "A");
     Photo(Month(), "002.jpg", "B");
     Photo(Inbox(), "x.jpg", "X");
-    const bool root = ::geteuid() == 0;
-    constexpr uid_t Nobody = 65534;
-    if (root) {
-        ::chmod(Dir.Path().c_str(), 0755);
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(Dir.Path()))
-            ASSERT_EQ(::chown(entry.path().c_str(), Nobody, Nobody), 0);
-    }
-    ::chmod(Month().c_str(), 0555);
-    ChildProcess child([&] {
-        if (root && (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
-            ::_exit(2);
+    const std::optional<int> code = AsUser({Dir / "2004", Inbox()}, [&] {
+        ::chmod(Month().c_str(), 0555);
         TTrieur t = List({{Inbox(), "x.jpg"}, {Month(), "002.jpg"}, {Month(), "001.jpg"}});
-        Run(t);
+        TDisque disque;
+        const TResultatEnregistrement r = EnregistreMois(disque, t);
+        ::chmod(Month().c_str(), 0755);
+        ::_exit(r.Etat == TResultatEnregistrement::Impossible && r.Erreur == EACCES ? 0 : 3);
     });
-    const std::optional<int> code = child.Wait(std::chrono::seconds(10));
-    ::chmod(Month().c_str(), 0755);
-    ASSERT_EQ(code, 0);
+    EXPECT_EQ(code, 0) << "the save did not say that the month may not be written";
     EXPECT_EQ(NumberedOrder(Month()), "A B");
     EXPECT_EQ(ReadFile(Inbox() + "/x.jpg"), PhotoBytes("X"));
     EXPECT_EQ(Join(Faults()), "");
+    EXPECT_EQ(RaisonEnFrancais(EACCES), "vous n'avez pas le droit d'écrire dans le dossier du mois.");
+}
+
+// A photo on another disk whose folder may not be written (a read-only
+// stick) cannot move: it stays there with its comment, and no copy of
+// either is left in the month; the other photos are saved.
+TEST_F(SaveAsUser, APhotoThatCannotLeaveAnotherDiskStaysThereAlone)
+{
+    const std::string stick = OtherDisk();
+    Photo(Month(), "001.jpg", "A");
+    Photo(stick, "DSC01.jpg", "S");
+    const std::optional<int> code = AsUser({Dir / "2004", Inbox(), stick}, [&] {
+        ::chmod(stick.c_str(), 0555);
+        TTrieur t = List({{stick, "DSC01.jpg"}, {Month(), "001.jpg"}});
+        Run(t);
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(FolderNames(stick), (std::set<std::string>{"DSC01.jpg", "DSC01.txt"}));
+    EXPECT_EQ(FolderNames(Month()), (std::set<std::string>{"002.jpg", "002.txt"}));
+    EXPECT_EQ(Join(CheckInvariant({Month(), stick}, Expected)), "");
+}
+
+// Sent back to an inbox on another disk from a month that may not be
+// written: the photo stays in the month with its comment, and the inbox
+// holds no copy.
+TEST_F(SaveAsUser, APhotoThatCannotLeaveAReadOnlyMonthLeavesNoCopyInTheInbox)
+{
+    const std::string inbox = OtherDisk();
+    Photo(Month(), "001.jpg", "A");
+    const std::optional<int> code = AsUser({Dir / "2004", inbox}, [&] {
+        ::chmod(Month().c_str(), 0555);
+        const bool moved = Move(RepMois() + "001", Rep(inbox) + "2004 3 9 8 5 7 42");
+        ::chmod(Month().c_str(), 0755);
+        ::_exit(moved ? 3 : 0);
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(FolderNames(inbox), std::set<std::string>{});
+    EXPECT_EQ(Join(CheckInvariant({Month(), inbox}, Expected)), "");
 }
 
 }  // namespace
