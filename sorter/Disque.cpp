@@ -51,6 +51,7 @@ TDisque::TDossier& TDisque::Dossier(const AnsiString& dossier)
         place->second.Natif = NativePath(dossier);
         if (!place->second.Natif.empty() && place->second.Natif.back() != '/')
             place->second.Natif += '/';
+        place->second.Identites = KeepsFileIdentities(place->second.Natif);
         for (TListedName& e : ListNames(dossier + "*", faAnyFile)) {
             const AnsiString nom = e.Name;
             place->second.Casse[AnsiUpperCase(nom)].insert(nom);
@@ -191,7 +192,7 @@ std::optional<TIdentite> TDisque::Identite(const AnsiString& chemin)
     TIdentite id;
     id.Taille = st.st_size;
     id.Modifie = std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
-    if (KeepsFileIdentities(natif)) {
+    if (Dossier(ExtractFilePath(chemin)).Identites) {
         id.Peripherique = st.st_dev;
         id.Noeud = st.st_ino;
     }

@@ -64,6 +64,7 @@ private:
         std::map<AnsiString, TEntree> Entrees;               // by name as spelled
         std::map<AnsiString, std::set<AnsiString>> Casse;  // the spellings of each name in upper case
         bool Change = false;
+        bool Identites = false;  // whether its file system keeps file numbers
     };
     TDossier& Dossier(const AnsiString& dossier);
     const TEntree* Entree(const AnsiString& chemin);

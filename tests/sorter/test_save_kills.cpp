@@ -399,4 +399,33 @@ INSTANTIATE_TEST_SUITE_P(Albums, SaveKilled,
                                             ::testing::Values(Disk::Linux, Disk::ExFat, Disk::Ntfs)),
                          Name);
 
+// exFAT does not change a folder's times when a file in it is renamed: the
+// month after photo 2 of 3 went to the inbox is read afresh by every step
+// of the save, which closes the gap.
+TEST(SaveOnExFat, AfterARemoveTheRestClosesUp)
+{
+    if (!FuseDisk::Possible())
+        GTEST_SKIP() << "no /dev/fuse on this machine: no exFAT disk can be mounted";
+    const FuseDisk disk(FuseDisk::ExFat);
+    ASSERT_FALSE(disk.Path().empty()) << disk.Error();
+    const TempDir outside;
+    Album a(disk.Path(), disk.Path() + "/A_Trier", outside.Path());
+    a.Reset();
+    a.Photo(a.Month(), "001.jpg", "A", "A");
+    a.Photo(a.Month(), "002.jpg", "B", "B");
+    a.Photo(a.Month(), "003.jpg", "C", "C");
+    ASSERT_EQ(a.Listed().Nombre(), 3);  // the folder read once before
+    TDisque remove;
+    ASSERT_TRUE(remove.Deplace(a.RepMois() + "002.jpg", Utf8ToAnsi(a.Inbox()) + "/s.jpg"));
+    ASSERT_TRUE(remove.Deplace(a.RepMois() + "002.txt", Utf8ToAnsi(a.Inbox()) + "/s.txt"));
+    TTrieur listed = a.Listed();
+    ASSERT_EQ(listed.Nombre(), 2);
+    TDisque disque;
+    EXPECT_EQ(EnregistreMois(disque, listed).Etat, TResultatEnregistrement::Enregistre);
+    EXPECT_EQ(FolderNames(a.Month()), (std::set<std::string>{"001.jpg", "001.txt", "002.jpg", "002.txt"}));
+    EXPECT_EQ(NumberedOrder(a.Month()), "A C");
+    EXPECT_EQ(a.Listed().Nombre(), 2);
+    EXPECT_EQ(Join(a.Faults()), "");
+}
+
 }  // namespace
