@@ -401,7 +401,7 @@ INSTANTIATE_TEST_SUITE_P(Albums, SaveKilled,
 
 // exFAT does not change a folder's times when a file in it is renamed: the
 // month after photo 2 of 3 went to the inbox is read afresh by every step
-// of the save, which closes the gap.
+// of the save and by the listing after it, and the gap is closed.
 TEST(SaveOnExFat, AfterARemoveTheRestClosesUp)
 {
     if (!FuseDisk::Possible())
@@ -414,17 +414,20 @@ TEST(SaveOnExFat, AfterARemoveTheRestClosesUp)
     a.Photo(a.Month(), "001.jpg", "A", "A");
     a.Photo(a.Month(), "002.jpg", "B", "B");
     a.Photo(a.Month(), "003.jpg", "C", "C");
-    ASSERT_EQ(a.Listed().Nombre(), 3);  // the folder read once before
     TDisque remove;
     ASSERT_TRUE(remove.Deplace(a.RepMois() + "002.jpg", Utf8ToAnsi(a.Inbox()) + "/s.jpg"));
     ASSERT_TRUE(remove.Deplace(a.RepMois() + "002.txt", Utf8ToAnsi(a.Inbox()) + "/s.txt"));
+    // The save comes more than a tick of the folder's clock later.
+    fs::last_write_time(a.Month(), fs::file_time_type::clock::now() - std::chrono::hours(1));
     TTrieur listed = a.Listed();
     ASSERT_EQ(listed.Nombre(), 2);
     TDisque disque;
     EXPECT_EQ(EnregistreMois(disque, listed).Etat, TResultatEnregistrement::Enregistre);
     EXPECT_EQ(FolderNames(a.Month()), (std::set<std::string>{"001.jpg", "001.txt", "002.jpg", "002.txt"}));
     EXPECT_EQ(NumberedOrder(a.Month()), "A C");
-    EXPECT_EQ(a.Listed().Nombre(), 2);
+    const TTrieur shown = a.Listed();
+    ASSERT_EQ(shown.Nombre(), 2);
+    EXPECT_EQ(shown.Photo(2).Fichier, "002.jpg");
     EXPECT_EQ(Join(a.Faults()), "");
 }
 
