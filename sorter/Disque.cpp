@@ -127,15 +127,11 @@ bool TDisque::EstFichier(const AnsiString& chemin)
 
 bool TDisque::Deplace(const AnsiString& de, const AnsiString& vers)
 {
-    if (!EstFichier(de) || Existe(vers))
+    if (Cle(ExtractFilePath(de)) == Cle(ExtractFilePath(vers)))
+        return Renomme(de, vers);
+    if (!EstFichier(de) || Existe(vers) || !MoveFile(de, vers))
         return false;
-    const bool ici = Cle(ExtractFilePath(de)) == Cle(ExtractFilePath(vers));
-    if (!(ici ? RenameWithoutReplacing(Natif(de), Natif(vers)) : MoveFile(de, vers)))
-        return false;
-    Enleve(de);
-    Ajoute(vers);
-    Change(de);
-    Change(vers);
+    Deplacee(de, vers);
     return true;
 }
 
@@ -147,29 +143,36 @@ bool TDisque::Renomme(const AnsiString& de, const AnsiString& vers)
     }
     if (!RenommeEntier(Natif(de), Natif(vers)))
         return false;
+    Deplacee(de, vers);
+    return true;
+}
+
+void TDisque::Deplacee(const AnsiString& de, const AnsiString& vers)
+{
     Enleve(de);
     Ajoute(vers);
     Change(de);
+    Change(vers);
+}
+
+bool TDisque::NouveauNom(const AnsiString& de, const AnsiString& vers,
+                         bool (*nomme)(const std::string&, const std::string&))
+{
+    if (!EstFichier(de) || Existe(vers) || !nomme(Natif(de), Natif(vers)))
+        return false;
+    Ajoute(vers);
     Change(vers);
     return true;
 }
 
 bool TDisque::Copie(const AnsiString& de, const AnsiString& vers)
 {
-    if (!EstFichier(de) || Existe(vers) || !CopyNew(Natif(de), Natif(vers)))
-        return false;
-    Ajoute(vers);
-    Change(vers);
-    return true;
+    return NouveauNom(de, vers, CopyNew);
 }
 
 bool TDisque::Lie(const AnsiString& de, const AnsiString& vers)
 {
-    if (!EstFichier(de) || Existe(vers) || !LinkFile(Natif(de), Natif(vers)))
-        return false;
-    Ajoute(vers);
-    Change(vers);
-    return true;
+    return NouveauNom(de, vers, LinkFile);
 }
 
 bool TDisque::Supprime(const AnsiString& chemin)

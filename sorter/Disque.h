@@ -72,6 +72,10 @@ private:
     void Ajoute(const AnsiString& chemin);
     void Enleve(const AnsiString& chemin);
     void Change(const AnsiString& chemin);
+    // What the cache learns of a move, and of a new name.
+    void Deplacee(const AnsiString& de, const AnsiString& vers);
+    bool NouveauNom(const AnsiString& de, const AnsiString& vers,
+                    bool (*nomme)(const std::string&, const std::string&));
 
     TApresChangement Apres_;
     std::map<AnsiString, TDossier> Dossiers_;

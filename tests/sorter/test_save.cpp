@@ -6,6 +6,7 @@
 
 #include "ChildProcess.h"
 #include "Invariant.h"
+#include "MoisListe.h"
 #include "TempDir.h"
 
 #include "platform/Album.h"
@@ -77,16 +78,7 @@ protected:
         return t;
     }
     // The month listed afresh, as the month step does.
-    TTrieur Listed() const
-    {
-        TDisque disque;
-        RecupereRestes(disque, RepMois());
-        TTrieur t;
-        t.RepMois = RepMois();
-        for (const AnsiString& name : ListPhotos(Utf8ToAnsi(Dir.Path()), "2004", "03"))
-            t.Ajoute(RepMois(), name + ".jpg");
-        return t;
-    }
+    TTrieur Listed() const { return MoisListe(Utf8ToAnsi(Dir.Path())); }
     bool Run(TTrieur& t) const
     {
         TDisque disque;

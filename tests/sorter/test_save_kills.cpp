@@ -11,6 +11,7 @@
 #include "ChildProcess.h"
 #include "FuseDisk.h"
 #include "Invariant.h"
+#include "MoisListe.h"
 #include "TempDir.h"
 
 #include "platform/Album.h"
@@ -114,16 +115,7 @@ public:
         return t;
     }
     // The month listed afresh, as the sorter's month step does.
-    TTrieur Listed() const
-    {
-        TDisque disque;
-        RecupereRestes(disque, RepMois());
-        TTrieur t;
-        t.RepMois = RepMois();
-        for (const AnsiString& name : ListPhotos(Utf8ToAnsi(Root_), "2004", "03"))
-            t.Ajoute(RepMois(), name + ".jpg");
-        return t;
-    }
+    TTrieur Listed() const { return MoisListe(Utf8ToAnsi(Root_)); }
     // The numbered order the list gives.
     std::string Saved() const
     {

@@ -5,6 +5,7 @@
 
 #include "ChildProcess.h"
 #include "Invariant.h"
+#include "MoisListe.h"
 #include "TempDir.h"
 
 #include "platform/Album.h"
@@ -50,19 +51,7 @@ protected:
     }
 
     // The month as a window lists it: recovered under the lock, then read.
-    TTrieur Listed() const
-    {
-        const TVerrouMois verrou(RepMois(), AttenteVerrou);
-        if (verrou.Pris()) {
-            TDisque disque;
-            RecupereRestes(disque, verrou, RepMois());
-        }
-        TTrieur t;
-        t.RepMois = RepMois();
-        for (const AnsiString& name : ListPhotos(Utf8ToAnsi(Dir.Path()), "2004", "03"))
-            t.Ajoute(RepMois(), name + ".jpg");
-        return t;
-    }
+    TTrieur Listed() const { return MoisListe(Utf8ToAnsi(Dir.Path())); }
     static void Save(TTrieur& t)
     {
         TDisque disque;
