@@ -1,5 +1,6 @@
 #include "app/ui/U_princ.h"
 
+#include "app/AlbumRoot.h"
 #include "app/Preload.h"
 #include "app/ResampledPicture.h"
 #include "app/ui/U_apropos.h"
@@ -209,8 +210,11 @@ void TF_princ::FormShow()
     const QScopedValueRollback busy(MiseEnPageBloquee, true);
     Registre = std::make_unique<TRegistry>();
     try {
-        if (Registre->OpenKey(SettingsKey, true))
+        if (Registre->OpenKey(SettingsKey, true)) {
             RestorePlacement();
+            if (!RememberAlbum(*Registre))
+                SettingsNotWritten();
+        }
         JpegCourant = NewJpegCourant();
         Preload = std::make_unique<TPreloader>();
         int zoom = 3;
