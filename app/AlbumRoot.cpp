@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -34,11 +35,22 @@ std::optional<AnsiString> StoredAlbum(const TRegistry* settings)
     return std::nullopt;
 }
 
+// The album lists any folder of four characters as a year; a home folder
+// holds such folders too ("Docs", "snap"), so only a year of four digits
+// says that the folder is an album.
+bool HoldsYear(const AnsiString& root)
+{
+    const std::vector<AnsiString> years = ListYears(root);
+    return std::any_of(years.begin(), years.end(), [](const AnsiString& year) {
+        return std::all_of(year.begin(), year.end(), [](char c) { return c >= '0' && c <= '9'; });
+    });
+}
+
 }  // namespace
 
 bool HoldsAlbum(const AnsiString& root)
 {
-    return !ListYears(root).empty() || DirectoryExists(root + "\\A_Trier") || FileExists(root + "\\base.alb");
+    return HoldsYear(root) || DirectoryExists(root + "\\A_Trier") || FileExists(root + "\\base.alb");
 }
 
 std::optional<std::string> EnterFolder(const std::string& folder)

@@ -17,8 +17,8 @@ inline constexpr const char* LastAlbumValue = "DerAlbum";
 // The caption of the folder chooser.
 inline constexpr const char* ChooseAlbumCaption = "Choisissez le dossier de l'album";
 
-// Whether the folder holds an album: a year folder, the inbox A_Trier or
-// the keyword database base.alb.
+// Whether the folder holds an album: a year folder named with four digits,
+// the inbox A_Trier or the keyword database base.alb.
 bool HoldsAlbum(const AnsiString& root);
 
 // Makes the folder (a path as the system spells it) the current directory
