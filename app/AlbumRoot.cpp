@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,11 +69,20 @@ bool RememberAlbum(TRegistry& settings)
 {
     const AnsiString root = GetCurrentDir();
     // A line break would not survive an import of the key on Windows.
-    if (root.empty() || root.find_first_of("\r\n") != AnsiString::npos || !HoldsAlbum(root) ||
-        !IsCurrentDirectory(NativePath(root)) || StoredAlbum(&settings) == root)
+    if (root.empty() || root.find_first_of("\r\n") != AnsiString::npos || !IsCurrentDirectory(NativePath(root)))
+        return true;
+    const std::optional<AnsiString> last = StoredAlbum(&settings);
+    if (last == root)
         return true;
     try {
+        TRegistryUpdate update(settings);
         settings.WriteString(LastAlbumValue, root);
+        // The last photo viewed was one of another album: this one opens on
+        // its own last photo, as at a first run.
+        if (last)
+            for (const char* position : {"DerAnnee", "DerMois", "DerPhoto"})
+                settings.WriteInteger(position, std::numeric_limits<int>::max());
+        update.Commit();
     } catch (const ERegistryWriteError&) {
         return false;
     }

@@ -26,8 +26,10 @@ bool HoldsAlbum(const AnsiString& root);
 // as it was and returns the reason.
 std::optional<std::string> EnterFolder(const std::string& folder);
 
-// Keeps the current directory as the last album shown when it holds one
-// and its name leads back to it. False when the value could not be written.
+// Keeps the current directory as the last album shown, when its name leads
+// back to it. When the album shown before was another one, the last photo
+// viewed (positions in that album's lists) becomes this album's last photo,
+// as at a first run. False when the settings could not be written.
 bool RememberAlbum(TRegistry& settings);
 
 // Started without a folder: where the current directory holds no album,

@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <gtest/gtest.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -154,13 +155,35 @@ TEST_F(AlbumRoot, TheAlbumShownIsRememberedAndOpenedFromAFolderWithoutOne)
     Enter(Album);
     ASSERT_TRUE(RememberAlbum(Settings()));
     EXPECT_EQ(Stored(), Album);
-
     Enter(Start);
-    ASSERT_TRUE(RememberAlbum(Settings()));
-    EXPECT_EQ(Stored(), Album) << "a folder without an album is not remembered";
     Find();
     EXPECT_EQ(Here(), Album);
     EXPECT_TRUE(Asked().empty());
+}
+
+// The last photo viewed is kept as positions in the lists of the album
+// shown: they hold for that album only.
+TEST_F(AlbumRoot, AnotherAlbumOpensOnItsLastPhotoAndTheSameOneWhereItWas)
+{
+    const auto positions = [this] {
+        TRegistry& s = Settings();
+        return std::vector<int>{s.ReadInteger("DerAnnee"), s.ReadInteger("DerMois"), s.ReadInteger("DerPhoto")};
+    };
+    const std::vector<int> kept = {0, 1, 2};
+    TRegistry& s = Settings();
+    s.WriteInteger("DerAnnee", 0);
+    s.WriteInteger("DerMois", 1);
+    s.WriteInteger("DerPhoto", 2);
+    Enter(Album);
+    ASSERT_TRUE(RememberAlbum(Settings()));
+    EXPECT_EQ(positions(), kept) << "the album of the settings before there was a last album";
+    ASSERT_TRUE(RememberAlbum(Settings()));
+    EXPECT_EQ(positions(), kept) << "the same album again";
+
+    Enter(Start);
+    ASSERT_TRUE(RememberAlbum(Settings()));
+    EXPECT_EQ(Stored(), Start) << "the last folder shown, album or not";
+    EXPECT_EQ(positions(), std::vector<int>(3, std::numeric_limits<int>::max()));
 }
 
 TEST_F(AlbumRoot, StartedInsideAnAlbumTheChooserNeverShows)
