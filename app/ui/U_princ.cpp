@@ -210,17 +210,16 @@ void TF_princ::FormShow()
     const QScopedValueRollback busy(MiseEnPageBloquee, true);
     Registre = std::make_unique<TRegistry>();
     try {
-        if (Registre->OpenKey(SettingsKey, true)) {
+        if (Registre->OpenKey(SettingsKey, true))
             RestorePlacement();
-            if (!RememberAlbum(*Registre))
-                SettingsNotWritten();
-        }
         JpegCourant = NewJpegCourant();
         Preload = std::make_unique<TPreloader>();
         int zoom = 3;
         if (Registre->ValueExists("PrZoom"))
             zoom = Registre->ReadInteger("PrZoom") & 0xFF;
         ApplyZoomMode(zoom);
+        if (!RememberAlbum(*Registre))
+            SettingsNotWritten();
         ProcessMessages();
     } catch (const std::exception&) {
         StartUpFailed();
