@@ -3,13 +3,15 @@
 # without a display; a missing folder; started from an empty home without
 # a last album (the real folder chooser: cancelled, then a folder typed
 # into it); from the empty home again, which opens the album remembered;
-# with the album as argument beside a Qt option; inside the album. No
-# window manager runs: the main window keeps its design place.
-#   startup.sh PELLIMAR E2E_ALBUM
+# with the album as argument beside a Qt option; by the desktop entry's
+# command with the album for %f; inside the album. No window manager runs:
+# the main window keeps its design place.
+#   startup.sh PELLIMAR E2E_ALBUM DESKTOP_ENTRY
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 pellimar=$(realpath -- "$1")
 make_album=$2
+entry=$3
 
 e2e_begin startup
 album="$E2E_WORK/Photos"
@@ -86,6 +88,13 @@ shows_album "the empty home with the album remembered" "$home"
 rm -f "$settings"
 shows_album "the album as argument beside a Qt option" "$home" -platform xcb "$album"
 e2e_expect_line "$settings" "$stored_album"
+rm -f "$settings"
+# The entry's command line: its program is this build's, %f the folder that
+# a file manager opens with it.
+read -ra command <<<"$(sed -n 's/^Exec=//p' "$entry")"
+command=("${command[@]:1}")
+command=("${command[@]/#%f/$album}")
+shows_album "the desktop entry's command" "$home" "${command[@]}"
 rm -f "$settings"
 shows_album "inside the album" "$album"
 e2e_end
