@@ -201,6 +201,7 @@ bool TQtDialogs::OpenPicture(TFileDialogRequest& request)
 
 bool TQtDialogs::ChooseFolder(const QString& title, QString& folder)
 {
+    // Like the file dialogs, it leaves the current directory where it was.
     const QString root = QDir::currentPath();
     const QString chosen = QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, folder);
     QDir::setCurrent(root);
