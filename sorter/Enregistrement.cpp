@@ -62,6 +62,8 @@ TResultatEnregistrement EnregistreMois(TDisque& disque, TTrieur& trieur, std::ch
     if (trieur.Nombre() == 0 || rep.empty())
         return {};
     const TVerrouMois verrou(rep, attente);
+    if (verrou.Erreur() != 0)
+        return {TResultatEnregistrement::Impossible, verrou.Erreur()};
     if (!verrou.Pris())
         return {TResultatEnregistrement::Occupe, 0};
     RecupereRestes(disque, verrou, rep);

@@ -21,7 +21,7 @@ struct TResultatEnregistrement {
         Rien,        // an empty list, or no month listed
         Enregistre,
         Occupe,      // another window saves the month
-        Impossible,  // the journal could not be written: nothing moved
+        Impossible,  // the month cannot be opened or its journal written: nothing moved
     };
     TEtat Etat = Rien;
     int Erreur = 0;  // errno, when Impossible

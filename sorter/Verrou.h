@@ -18,10 +18,13 @@ public:
 
     // False when another holds it still, or the folder cannot be opened.
     bool Pris() const { return Pris_; }
+    // Why the folder could not be opened (errno); 0 when it was.
+    int Erreur() const { return Erreur_; }
 
 private:
     int Fd_ = -1;
     bool Pris_ = false;
+    int Erreur_ = 0;
 };
 
 // How long a save or a listing waits for another window's save.

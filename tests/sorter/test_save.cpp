@@ -199,6 +199,15 @@ TEST_F(Save, AnEmptyListOrNoMonthDoesNothing)
     noMonth.RepMois.clear();
     EXPECT_FALSE(Run(noMonth));
     EXPECT_EQ(ReadFile(Month() + "/002.jpg"), PhotoBytes("A"));
+    // A month folder removed since it was listed: said so, not taken for a
+    // month another window saves.
+    TTrieur gone = List({{Month(), "002.jpg"}});
+    gone.RepMois = Utf8ToAnsi(Dir.Path()) + "\\2004\\04\\";
+    TDisque disque;
+    const TResultatEnregistrement r = EnregistreMois(disque, gone);
+    EXPECT_EQ(r.Etat, TResultatEnregistrement::Impossible);
+    EXPECT_EQ(RaisonEnFrancais(r.Erreur), "le dossier du mois n'existe plus.");
+    EXPECT_EQ(ReadFile(Month() + "/002.jpg"), PhotoBytes("A"));
 }
 
 // --- Faults --------------------------------------------------------------
