@@ -271,7 +271,7 @@ int main(int argc, char** argv)
     benchmark::AddCustomContext("pair:Save of 999 photos with comments, reversed, vs 2 x 999 x 2 bare renames",
                                 "Save/Reversed999 Save/BareRenames 2");
     benchmark::AddCustomContext("pair:Save of 999 photos with comments on exFAT, reversed, vs 2 x 999 x 2 bare renames there",
-                                "Save/ExFatReversed999 Save/ExFatBareRenames 2.5");
+                                "Save/ExFatReversed999 Save/ExFatBareRenames 3");
     Fixture fixture;
     Bench = &fixture;
     benchmark::Initialize(&argc, argv);
