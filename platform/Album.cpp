@@ -6,6 +6,8 @@
 #include "platform/SafeFile.h"
 #include "platform/Streams.h"
 
+#include <QCollator>
+#include <QLocale>
 #include <algorithm>
 #include <cerrno>
 #include <string>
@@ -50,10 +52,25 @@ AnsiString JoinLines(const AnsiString& text)
 
 }  // namespace
 
+int CompareNames(const AnsiString& a, const AnsiString& b)
+{
+    // The program's own French order whatever the environment's locale:
+    // stored list positions must find the same entries on every run.
+    static const QCollator collator = [] {
+        QCollator c{QLocale(QLocale::French, QLocale::France)};
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        c.setNumericMode(true);
+        c.compare(QStringLiteral("a"), QStringLiteral("b"));  // set up here, not by two threads at once
+        return c;
+    }();
+    const int r = collator.compare(FromAnsi(a), FromAnsi(b));
+    return r != 0 ? r : AnsiUpperCase(a).compare(AnsiUpperCase(b));
+}
+
 void SortNames(std::vector<AnsiString>& names)
 {
     std::sort(names.begin(), names.end(), [](const AnsiString& a, const AnsiString& b) {
-        const int order = AnsiCompareText(a, b);
+        const int order = CompareNames(a, b);
         return order != 0 ? order < 0 : a < b;  // names equal but for case: a fixed order
     });
 }
