@@ -224,6 +224,23 @@ TEST_F(SearchWindow, ExpressionButtonsAndKeysBuildTheSearch)
     EXPECT_TRUE(Dialogs.Log.empty());
 }
 
+TEST_F(SearchWindow, FoundPhotosOfAMonthBeyond999ListByNumber)
+{
+    FixtureAlbum album(Album.Path());
+    for (const char* photo : {"1000", "099", "1001", "101", "100", "999"}) {
+        album.AddPhoto(std::string("2004/05/") + photo);
+        album.AddComment(std::string("2004/05/") + photo, "mer");
+    }
+    ASSERT_TRUE(Start());
+    TForm_chercheur& w = Open();
+    Click(w.BitBtn_recharger);
+    Choose("mer");
+    Click(w.BitBtn_ajouter);
+    Click(w.BitBtn_ok);
+    EXPECT_EQ(Results(), (QStringList{"2004\\05\\099.jpg", "2004\\05\\100.jpg", "2004\\05\\101.jpg",
+                                      "2004\\05\\999.jpg", "2004\\05\\1000.jpg", "2004\\05\\1001.jpg"}));
+}
+
 TEST_F(SearchWindow, KeywordListIsSortedByTheLocaleAndNothingIsChosen)
 {
     MakeAlbum();
