@@ -4,6 +4,7 @@
 #include "platform/Files.h"
 #include "FileSizeLimit.h"
 #include "TempDir.h"
+#include "Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -107,13 +108,13 @@ TEST_F(AlbumListing, AFolderThatCannotBeReadListsNothing)
 
 TEST_F(AlbumListing, AFolderWithoutPermissionListsNothing)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the superuser";
-    for (const mode_t mode : {0, 0644}) {  // nor one that may be read but not searched
-        ::chmod(Disk("2004/04").c_str(), mode);
-        EXPECT_TRUE(ListPhotos(Root(), "2004", "04").empty()) << mode;
-    }
-    ::chmod(Disk("2004/04").c_str(), 0755);
+    AsUnprivilegedUser({Dir.Path()}, [&] {
+        for (const mode_t mode : {0, 0644}) {  // nor one that may be read but not searched
+            ::chmod(Disk("2004/04").c_str(), mode);
+            EXPECT_TRUE(ListPhotos(Root(), "2004", "04").empty()) << mode;
+        }
+        ::chmod(Disk("2004/04").c_str(), 0755);
+    });
 }
 
 TEST_F(AlbumTest, NamesHoldingABackslashAreNeverListed)
