@@ -241,10 +241,13 @@ TEST(NameOrder, RunsOfDigitsOfTheSameLengthsKeepTheTextOrder)
             c = alphabet[letter(random)];
         return n;
     };
+    Names all;
     int compared = 0, differ = 0;
     std::string first;
     while (compared < 20000) {
         const AnsiString a = name(), b = name();
+        if (all.size() < 4000)
+            all.insert(all.end(), {a, b});
         if (DigitRuns(a) != DigitRuns(b))
             continue;
         ++compared;
@@ -252,6 +255,13 @@ TEST(NameOrder, RunsOfDigitsOfTheSameLengthsKeepTheTextOrder)
             first = AnsiToUtf8(a) + " / " + AnsiToUtf8(b);
     }
     EXPECT_EQ(differ, 0) << "first: " << first;
+
+    // Sorted, every name of them follows the one before.
+    SortNames(all);
+    const auto unordered = std::adjacent_find(all.begin(), all.end(), [](const AnsiString& a, const AnsiString& b) {
+        return CompareNames(a, b) > 0;
+    });
+    EXPECT_TRUE(unordered == all.end()) << AnsiToUtf8(*unordered);
 }
 
 TEST(PhotoPathTest, JoinsWithBackslashesAndCutsAt255)
