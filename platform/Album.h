@@ -12,10 +12,10 @@
 inline constexpr const char* NoCommentText = "Pas d'info disponible";
 
 // The order of every list of the album: the French locale's, without regard
-// to case, with each run of digits taken for its value (99, 100, 101, ...,
-// 999, 1000), so that names numbered beyond 999 follow on. Names whose runs
-// of digits have the same lengths, as 001 to 999, compare as plain text.
-// Negative, zero or positive.
+// to case, with each run of the digits 0 to 9 taken for its value (99, 100,
+// 101, ..., 999, 1000), so that names numbered beyond 999 follow on. Names
+// whose runs of digits have the same lengths, as 001 to 999, keep the
+// locale's text order. Negative, zero or positive.
 int CompareNames(const AnsiString& a, const AnsiString& b);
 // Ascending by CompareNames, as the sorted list controls keep their
 // entries; names equal but for case in a fixed order.

@@ -11,9 +11,10 @@
 //   });
 //
 // The copy sees everything the test set up in memory (fixtures, scripted
-// dialogs, the application); its checks are reported as they fail, and
-// any failure there (a check, an exception, a crash, an exit, a hang of a
-// minute) fails the test.
+// dialogs, the application) and its changes stay there: checks of what
+// the body computed belong in the body, checks of files may follow it.
+// Its failed checks are reported as they fail, and any failure there (a
+// check, an exception, a crash, a hang of a minute) fails the test.
 
 #include <functional>
 #include <string>
@@ -23,5 +24,5 @@
 // with everything in them, are first handed to that user (their modes
 // unchanged), so that it reaches the files the test made there; the
 // folders above them must let every user through, as the system's
-// temporary folder does. The checks after it may read the files as before.
+// temporary folder does.
 void AsUnprivilegedUser(const std::vector<std::string>& reachable, const std::function<void()>& body);
