@@ -4,10 +4,10 @@
 // comment without its photo or leftovers of an earlier save. Each fault
 // case checks the invariant over the whole of the folders.
 
-#include "ChildProcess.h"
 #include "Invariant.h"
 #include "MoisListe.h"
 #include "TempDir.h"
+#include "Unprivileged.h"
 
 #include "platform/Album.h"
 #include "platform/Files.h"
@@ -20,11 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <cerrno>
-#include <chrono>
-#include <functional>
 #include <filesystem>
-#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -185,8 +181,8 @@ TEST_F(Save, TheThousandthEntryIsNamed1000)
     const std::vector<AnsiString> listed = ListPhotos(Utf8ToAnsi(Dir.Path()), "2004", "03");
     ASSERT_EQ(listed.size(), 1000u);
     EXPECT_EQ(listed[99], "100");
-    EXPECT_EQ(listed[100], "1000");  // by name, between 100 and 101
-    EXPECT_EQ(listed[101], "101");
+    EXPECT_EQ(listed[100], "101");
+    EXPECT_EQ(listed[999], "1000");  // by number, after 999
     EXPECT_EQ(Join(Faults()), "");
 }
 
@@ -300,34 +296,9 @@ TEST_F(Save, LeftoversOfASaveKilledAfterTheFirstPassComeBackWhenListed)
 }
 
 // --- As a user bound by permissions ------------------------------------
-// The superuser may write anywhere: it runs these in a child process under
-// the unprivileged account, which owns the album.
 
 class SaveAsUser : public Save {
 protected:
-    static constexpr uid_t Nobody = 65534;
-
-    // Runs `body` as the unprivileged user once `folders` (with what they
-    // hold) belong to it; its exit code.
-    std::optional<int> AsUser(const std::vector<std::string>& folders, const std::function<void()>& body)
-    {
-        const bool root = ::geteuid() == 0;
-        if (root) {
-            ::chmod(Dir.Path().c_str(), 0755);
-            for (const std::string& folder : folders) {
-                EXPECT_EQ(::chown(folder.c_str(), Nobody, Nobody), 0);
-                for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-                    EXPECT_EQ(::chown(entry.path().c_str(), Nobody, Nobody), 0);
-            }
-        }
-        ChildProcess child([&] {
-            if (root && (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
-                ::_exit(2);
-            body();
-        });
-        return child.Wait(std::chrono::seconds(10));
-    }
-
     // A folder on another file system (a tmpfs), removed at the end.
     std::string OtherDisk()
     {
@@ -351,19 +322,18 @@ TEST_F(SaveAsUser, AReadOnlyMonthStaysAsItWasAndSaysWhy)
     Photo(Month(), "001.jpg", "A");
     Photo(Month(), "002.jpg", "B");
     Photo(Inbox(), "x.jpg", "X");
-    const std::optional<int> code = AsUser({Dir / "2004", Inbox()}, [&] {
-        ::chmod(Month().c_str(), 0555);
+    ::chmod(Month().c_str(), 0555);
+    AsUnprivilegedUser({Dir.Path()}, [&] {
         TTrieur t = List({{Inbox(), "x.jpg"}, {Month(), "002.jpg"}, {Month(), "001.jpg"}});
         TDisque disque;
         const TResultatEnregistrement r = EnregistreMois(disque, t);
-        ::chmod(Month().c_str(), 0755);
-        ::_exit(r.Etat == TResultatEnregistrement::Impossible && r.Erreur == EACCES ? 0 : 3);
+        EXPECT_EQ(r.Etat, TResultatEnregistrement::Impossible);
+        EXPECT_EQ(RaisonEnFrancais(r.Erreur), "vous n'avez pas le droit d'écrire dans le dossier du mois.");
     });
-    EXPECT_EQ(code, 0) << "the save did not say that the month may not be written";
+    ::chmod(Month().c_str(), 0755);
     EXPECT_EQ(NumberedOrder(Month()), "A B");
     EXPECT_EQ(ReadFile(Inbox() + "/x.jpg"), PhotoBytes("X"));
     EXPECT_EQ(Join(Faults()), "");
-    EXPECT_EQ(RaisonEnFrancais(EACCES), "vous n'avez pas le droit d'écrire dans le dossier du mois.");
 }
 
 // A photo on another disk whose folder may not be written (a read-only
@@ -374,12 +344,11 @@ TEST_F(SaveAsUser, APhotoThatCannotLeaveAnotherDiskStaysThereAlone)
     const std::string stick = OtherDisk();
     Photo(Month(), "001.jpg", "A");
     Photo(stick, "DSC01.jpg", "S");
-    const std::optional<int> code = AsUser({Dir / "2004", Inbox(), stick}, [&] {
-        ::chmod(stick.c_str(), 0555);
+    ::chmod(stick.c_str(), 0555);
+    AsUnprivilegedUser({Dir.Path(), stick}, [&] {
         TTrieur t = List({{stick, "DSC01.jpg"}, {Month(), "001.jpg"}});
-        Run(t);
+        EXPECT_TRUE(Run(t));
     });
-    EXPECT_EQ(code, 0);
     EXPECT_EQ(FolderNames(stick), (std::set<std::string>{"DSC01.jpg", "DSC01.txt"}));
     EXPECT_EQ(FolderNames(Month()), (std::set<std::string>{"002.jpg", "002.txt"}));
     EXPECT_EQ(Join(CheckInvariant({Month(), stick}, Expected)), "");
@@ -392,13 +361,11 @@ TEST_F(SaveAsUser, APhotoThatCannotLeaveAReadOnlyMonthLeavesNoCopyInTheInbox)
 {
     const std::string inbox = OtherDisk();
     Photo(Month(), "001.jpg", "A");
-    const std::optional<int> code = AsUser({Dir / "2004", inbox}, [&] {
-        ::chmod(Month().c_str(), 0555);
-        const bool moved = Move(RepMois() + "001", Rep(inbox) + "2004 3 9 8 5 7 42");
-        ::chmod(Month().c_str(), 0755);
-        ::_exit(moved ? 3 : 0);
+    ::chmod(Month().c_str(), 0555);
+    AsUnprivilegedUser({Dir.Path(), inbox}, [&] {
+        EXPECT_FALSE(Move(RepMois() + "001", Rep(inbox) + "2004 3 9 8 5 7 42"));
     });
-    EXPECT_EQ(code, 0);
+    ::chmod(Month().c_str(), 0755);
     EXPECT_EQ(FolderNames(inbox), std::set<std::string>{});
     EXPECT_EQ(Join(CheckInvariant({Month(), inbox}, Expected)), "");
 }
