@@ -48,6 +48,17 @@ void RemoveIfAbandoned(const std::string& path)
     ::close(fd);
 }
 
+// Where the system has no exclusive rename: a look, then the rename.
+bool RenameAfterLook(const std::string& from, const std::string& to)
+{
+    struct stat st;
+    if (::lstat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
 // A locked file without a name in the target's folder, or -1.
 int CreateUnnamed(const std::string& target)
 {
@@ -245,11 +256,13 @@ bool RenameWithoutReplacing(const std::string& from, const std::string& to)
     }
     if (errno == EEXIST)
         return false;
-    // Nor hard links (folders, some file systems): check, then rename.
-    struct stat st;
-    if (::lstat(to.c_str(), &st) == 0) {
-        errno = EEXIST;
-        return false;
-    }
-    return ::rename(from.c_str(), to.c_str()) == 0;
+    // Nor hard links (folders, some file systems).
+    return RenameAfterLook(from, to);
+}
+
+bool RenameWithoutLink(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    return (errno == EINVAL || errno == ENOSYS) && RenameAfterLook(from, to);
 }

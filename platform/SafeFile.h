@@ -67,6 +67,12 @@ bool SyncDirectory(const std::string& folder);
 // gone (a writer killed before it named its file).
 void RemoveAbandonedBeside(const std::string& target);
 
+// The same, never through a second link, so that a kill never leaves the
+// file under both names: where the system has no exclusive rename, the
+// new name is looked at first, and the caller must keep others from taking
+// it meanwhile (a lock of its own).
+bool RenameWithoutLink(const std::string& from, const std::string& to);
+
 // The temporary names that replacements of `target` use, slot by slot.
 std::string TemporaryBeside(const std::string& target, unsigned slot);
 // Off, every replacement writes under a temporary name, as on file systems

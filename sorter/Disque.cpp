@@ -7,7 +7,6 @@
 #include "platform/SafeFile.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,24 +21,6 @@ AnsiString Cle(const AnsiString& dossier)
         if (c == '\\')
             c = '/';
     return cle;
-}
-
-// A rename that a kill cannot leave half done: never through a second
-// link (as where the system has no exclusive rename), which a kill would
-// leave as two names of one photo. The month's lock keeps other windows
-// from taking the name between the look and the rename.
-bool RenommeEntier(const std::string& de, const std::string& vers)
-{
-    if (::renameat2(AT_FDCWD, de.c_str(), AT_FDCWD, vers.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    struct stat st;
-    if (::lstat(vers.c_str(), &st) == 0) {
-        errno = EEXIST;
-        return false;
-    }
-    return ::rename(de.c_str(), vers.c_str()) == 0;
 }
 
 }  // namespace
@@ -141,7 +122,8 @@ bool TDisque::Renomme(const AnsiString& de, const AnsiString& vers)
         errno = EEXIST;
         return false;
     }
-    if (!RenommeEntier(Natif(de), Natif(vers)))
+    // Never half done: a kill must not leave a photo under two names.
+    if (!RenameWithoutLink(Natif(de), Natif(vers)))
         return false;
     Deplacee(de, vers);
     return true;
