@@ -72,8 +72,11 @@ FuseDisk::~FuseDisk()
 {
     if (!Path_.empty()) {
         // The daemon may still hold a file a child left open: try again.
-        for (int attempt = 0; attempt < 50 && ::umount2(Path_.c_str(), 0) != 0; ++attempt)
+        int attempt = 0;
+        while (::umount2(Path_.c_str(), 0) != 0 && ++attempt < 50)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (attempt == 50)
+            ::umount2(Path_.c_str(), MNT_DETACH);  // gone once it is let go
     }
     if (!Loop_.empty())
         Run({"losetup", "-d", Loop_});
