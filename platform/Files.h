@@ -103,8 +103,13 @@ bool FileIsReadOnly(const AnsiString& path);
 bool CopyFile(const AnsiString& from, const AnsiString& to);
 // Moves or renames, never replacing an existing target, across file
 // systems too: there a whole copy takes the new name before the source is
-// deleted.
+// deleted, and the copy goes again when the source cannot be deleted, so a
+// failed move leaves things as they were.
 bool MoveFile(const AnsiString& from, const AnsiString& to);
+// A whole copy of a native file under a new native name, never replacing
+// an entry, flushed with its folder, with the source's permissions and
+// modification time; false and no copy left otherwise.
+bool CopyNew(const std::string& from, const std::string& to);
 bool DeleteFile(const AnsiString& path);
 bool CreateDir(const AnsiString& path);
 AnsiString GetCurrentDir();

@@ -15,6 +15,7 @@
 #include "sorter/Enregistrement.h"
 #include "sorter/Horodatage.h"
 #include "sorter/Restes.h"
+#include "sorter/Verrou.h"
 #include "sorter/ui/Bande.h"
 
 #include <QClipboard>
@@ -368,8 +369,14 @@ void TF_trieur::Comb_moisChange()
     Trieur->RepMois = Racine() + "\\" + Shown(Comb_annee) + "\\" + Shown(Comb_mois) + "\\";
     Trieur->Vide();
     Comb_photo->clear();
-    TDisque disque;
-    RecupereRestes(disque, Trieur->RepMois, {Boite()});
+    // Another window's save of the month is waited for, and the month read
+    // afresh after it.
+    const TVerrouMois verrou(Trieur->RepMois, AttenteVerrou);
+    if (verrou.Pris()) {
+        TDisque disque;
+        RecupereRestes(disque, verrou, Trieur->RepMois);
+    }
+    Bande_->Oublie();
     const std::vector<AnsiString> photos = ListPhotos(Racine(), Shown(Comb_annee), Shown(Comb_mois));
     if (photos.empty()) {
         Comb_photo->setCurrentIndex(-1);
@@ -567,7 +574,14 @@ void TF_trieur::BD_OuvrePhotoFolderChange(const QString& folder)
 void TF_trieur::EnregistrerClick()
 {
     TDisque disque;
-    if (!EnregistreMois(disque, *Trieur, {Boite()}))
+    const TResultatEnregistrement resultat = EnregistreMois(disque, *Trieur);
+    if (resultat.Etat == TResultatEnregistrement::Occupe)
+        Dialogs().ShowMessage(QString::fromUtf8("Ce mois est en cours d'enregistrement dans une autre fenêtre."));
+    if (resultat.Etat == TResultatEnregistrement::Impossible)
+        Dialogs().ShowMessage(QString::fromUtf8("L'organisation du mois n'a pas pu être enregistrée : ") +
+                              QString::fromStdString(RaisonEnFrancais(resultat.Erreur)));
+    // The arrangement stays on screen unless it is on disk.
+    if (resultat.Etat != TResultatEnregistrement::Enregistre)
         return;
     Modifie = false;
     ImageClick(0);

@@ -24,7 +24,9 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -298,6 +300,58 @@ TEST_F(Sorter, TheLeaveQuestionSavesOnYesAndKeepsTheFilesOnNo)
     EXPECT_EQ(DiskColours("2004/03", 6), (std::vector<int>{3, 1, 2, 4, 5, 6}));
     EXPECT_EQ(ReadFile(Disk("2004/03/001.txt")), "Photo 3");
     EXPECT_EQ(F_trieur->Comb_annee->currentText(), "2005");
+}
+
+// A folder that may not be written while it lives: mounted read-only over
+// itself for the superuser, whom permissions do not bind; without the
+// write permission for anyone else.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(std::string path) : Path_(std::move(path)), Mounted_(::geteuid() == 0)
+    {
+        if (Mounted_)
+            Mounted_ = ::mount(Path_.c_str(), Path_.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+                       ::mount(nullptr, Path_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+        else
+            ::chmod(Path_.c_str(), 0555);
+    }
+    ~ReadOnlyFolder()
+    {
+        if (Mounted_)
+            ::umount2(Path_.c_str(), MNT_DETACH);
+        else
+            ::chmod(Path_.c_str(), 0755);
+    }
+    // What the save says of it.
+    QString Reason() const
+    {
+        return QString::fromUtf8(Mounted_ ? "le disque est en lecture seule."
+                                          : "vous n'avez pas le droit d'écrire dans le dossier du mois.");
+    }
+
+private:
+    std::string Path_;
+    bool Mounted_;
+};
+
+TEST_F(Sorter, AReadOnlyMonthSaysWhyAndKeepsTheArrangementOnScreen)
+{
+    MakeAlbum();
+    Open(0, 1, 0);
+    F_trieur->ScrollBar1->setValue(1);
+    F_trieur->ImageClick(3);
+    F_trieur->SpeedButtons[0]->click();  // 003 first
+    {
+        const ReadOnlyFolder month(Disk("2004/03"));
+        F_trieur->EnregistrerClick();
+        EXPECT_EQ(Asked(QString::fromUtf8("L'organisation du mois n'a pas pu être enregistrée : ") + month.Reason()), 1);
+    }
+    EXPECT_TRUE(F_trieur->Modifie);
+    EXPECT_EQ(Order(), "003 001 002 004 005 006");
+    EXPECT_EQ(DiskColours("2004/03", 6), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    F_trieur->EnregistrerClick();  // writable again: saved
+    EXPECT_FALSE(F_trieur->Modifie);
+    EXPECT_EQ(DiskColours("2004/03", 6), (std::vector<int>{3, 1, 2, 4, 5, 6}));
 }
 
 TEST_F(Sorter, NewMonthCreatesWhatIsTypedInsideTheAlbum)
