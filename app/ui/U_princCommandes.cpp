@@ -74,6 +74,15 @@ AnsiString ChosenFile(const QString& fileName)
     return name;
 }
 
+// A bitmap of the picture's size with the picture drawn on it.
+std::unique_ptr<TBitmap> Drawn(TGraphic& picture)
+{
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->SetSizeForWriting(picture.GetWidth(), picture.GetHeight());
+    bitmap->Canvas().Draw(0, 0, picture);
+    return bitmap;
+}
+
 }  // namespace
 
 void TF_princ::EnregistrersousClick()
@@ -142,39 +151,34 @@ void TF_princ::MenuItemExploreurWindowsClick()
 
 void TF_princ::Imprimer1Click()
 {
-    const TGraphic* shown = I_Photo->Picture().Graphic();
+    TGraphic* shown = I_Photo->Picture().Graphic();
     if (!shown || shown->GetWidth() < 1 || shown->GetHeight() < 1)
         return;
-    // The dialog runs the event loop, and a resize meanwhile replaces the
-    // view's picture: print from a copy (it shares the pixels).
-    const std::unique_ptr<TGraphic> picture = shown->Create();
-    picture->Assign(shown);
+    // The pixels are taken before the dialog: it runs the event loop, and a
+    // resize meanwhile replaces the view's picture. A photo that cannot be
+    // decoded raises its read error here, and nothing is asked or printed.
+    std::unique_ptr<TBitmap> work = Drawn(*shown);
     TPrinter& printer = Printer();
-    printer.SetOrientation(PrintsInPortrait(picture->GetWidth(), picture->GetHeight()) ? poPortrait : poLandscape);
+    printer.SetOrientation(PrintsInPortrait(work->GetWidth(), work->GetHeight()) ? poPortrait : poLandscape);
     if (!Dialogs().PrintDialog(printer, BD_imprime))
         return;
-    std::unique_ptr<TBitmap> work;
-    std::unique_ptr<TBitmap> target;
+    // A job, once begun, sends its page whatever follows (the print
+    // system ignores an abort): it begins only with the page in hand.
     try {
         printer.SetTitle(QStringLiteral("Velorin - Pellimar"));
-        printer.BeginDoc();
         const TViewSize size =
-            PrintedSize(printer.PageWidth(), printer.PageHeight(), picture->GetWidth(), picture->GetHeight());
-        work = std::make_unique<TBitmap>();
-        work->SetSizeForWriting(picture->GetWidth(), picture->GetHeight());
-        work->Canvas().Draw(0, 0, *picture);
-        target = std::make_unique<TBitmap>();
+            PrintedSize(printer.PageWidth(), printer.PageHeight(), work->GetWidth(), work->GetHeight());
+        auto target = std::make_unique<TBitmap>();
         target->SetSizeForWriting(size.Width, size.Height);
         ProcessMessages();
         Resample(*work, *target);
         work.reset();
+        printer.BeginDoc();
         printer.Draw(0, 0, *target);
         target.reset();
         printer.EndDoc();
     } catch (...) {
         // Silent: the beep below says it is over.
-        work.reset();
-        target.reset();
         printer.Abort();
     }
     Beep();

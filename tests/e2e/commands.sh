@@ -15,6 +15,8 @@ make_album=$2
 e2e_begin commands
 album="$E2E_WORK/album"
 "$make_album" "$album"
+# A file named as a photo that is no JPEG, just before the last photo.
+echo "Ceci n'est pas une photo" > "$album/2003/12/002.jpg"
 # The program's temporary folder, watched for leftovers.
 program_tmp="$E2E_WORK/tmp"
 mkdir -p "$program_tmp"
@@ -143,6 +145,24 @@ opened_program_folder() {
     [ "$decoded" = "file://$(dirname "$pellimar")" ]
 }
 
+# The PDF files the queue has written.
+pdf_count() { find "$cups/pdf" -name '*.pdf' | wc -l; }
+
+# The read error's box, or the print dialog (answered, as a user would).
+box_or_print_dialog() {
+    e2e_found_window "$box" && return 0
+    e2e_found_window '^Imprimer$' || return 1
+    E2E_SEEN="the print dialog was shown and answered"
+    e2e_key '^Imprimer$' Return
+    return 1
+}
+
+# No job waits in the queue and no PDF came after the first.
+no_second_job() {
+    E2E_SEEN="$(pdf_count) PDF files, queue: $(lpstat -o 2>/dev/null | tr '\n' ' ')"
+    [ "$(pdf_count)" -eq 1 ] && [ -z "$(lpstat -o 2>/dev/null)" ]
+}
+
 # The queue has printed its job to a PDF.
 printed() {
     pdf=$(ls "$cups"/pdf/*.pdf 2>/dev/null | head -n 1 || true)
@@ -196,6 +216,20 @@ else
     read -r pw ph < <(identify -format '%w %h\n' "$E2E_WORK/page.png")
     colour=$(e2e_file_pixel "$E2E_WORK/page.png" $((pw / 2)) $((ph / 2)))
     e2e_check "the page shows the photo (its centre is $colour)" e2e_near "$colour" 255 255 0
+
+    # The photo before, which is no JPEG: its error, then printing it says
+    # it again and no job starts (a begun job prints its page blank).
+    e2e_key "$main" Left
+    e2e_wait_until "the photo that is no JPEG reports its error" e2e_found_window "$box"
+    e2e_key "$box" Return
+    e2e_wait_gone "its box closes" "$box"
+    e2e_key "$main" alt+f i
+    E2E_TIMEOUT=10 e2e_wait_until "printing it reports the error, not the print dialog" box_or_print_dialog
+    e2e_screenshot print-undecodable
+    e2e_key "$box" Return
+    # A job sent by mistake would reach the queue within these seconds.
+    sleep 3
+    E2E_TIMEOUT=30 e2e_wait_until "no job is sent for it" no_second_job
 fi
 
 e2e_key "$main" alt+f q

@@ -406,8 +406,9 @@ TEST_F(Commands, AFailedPrintClosesTheJobSilentlyAndBeeps)
         {"begin", {480, 660}, {"landscape", "begin"}},
         {"draw", {480, 660}, {"landscape", "begin", "draw 660 x 440 at 0, 0", "abort"}},
         {"end", {480, 660}, {"landscape", "begin", "draw 660 x 440 at 0, 0", "end", "abort"}},
-        // A page too small for one pixel of the picture.
-        {"", {1, 1}, {"landscape", "begin", "abort"}},
+        // A page too small for one pixel of the picture: no job begins,
+        // since the print system would send its blank page.
+        {"", {1, 1}, {"landscape"}},
     };
     for (const FailureCase& c : cases) {
         ScriptedPrinter printer;
@@ -422,6 +423,28 @@ TEST_F(Commands, AFailedPrintClosesTheJobSilentlyAndBeeps)
         EXPECT_EQ(Asked(), QStringList{"print"}) << "no message";
         EXPECT_EQ(Beeps, 1);
     }
+}
+
+// The view keeps the size of the photo before a file that is no JPEG; its
+// picture then fails to decode. Printing says so, and asks nothing.
+TEST_F(Commands, APhotoThatCannotBeDecodedIsReportedAndNeverPrinted)
+{
+    FixtureAlbum album(Album.Path());
+    album.AddPhoto("2004/05/011", 300, 200, 0x3060C0);
+    WriteFile(Album / "2004/05/012.jpg", "Ceci n'est pas une photo");
+    ASSERT_TRUE(Start());
+    F_info->B_precClick();
+    F_info->B_suivClick();
+    QCoreApplication::processEvents();
+    ASSERT_NE(Shown(), nullptr);
+    ScriptedPrinter printer;
+    Dialogs.Log.clear();
+    Dialogs.PrintAnswers.push_back(true);
+    F_princ->Imprimer1->trigger();
+    EXPECT_TRUE(printer.Log.isEmpty()) << printer.Log.join(", ").toStdString();
+    ASSERT_EQ(Asked(), QStringList{"error"});
+    EXPECT_TRUE(Dialogs.Log[0].Text.startsWith("Error reading JPEG from file")) << Dialogs.Log[0].Text.toStdString();
+    EXPECT_EQ(Beeps, 0);
 }
 
 // What a PDF file says of its first page and its images.
