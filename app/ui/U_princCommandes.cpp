@@ -13,6 +13,7 @@
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
+#include "platform/FileErrors.h"
 #include "platform/Files.h"
 #include "platform/Printer.h"
 #include "platform/Registry.h"
@@ -23,6 +24,7 @@
 
 #include <QComboBox>
 #include <QStandardPaths>
+#include <cerrno>
 
 namespace {
 
@@ -74,6 +76,12 @@ AnsiString ChosenFile(const QString& fileName)
     return name;
 }
 
+void CopyNotSaved(const QString& fileName, const QString& cause)
+{
+    Dialogs().ShowMessage(
+        QString::fromUtf8("La copie de la photo n'a pas pu être enregistrée sous « %1 » : %2.").arg(fileName, cause));
+}
+
 // A bitmap of the picture's size with the picture drawn on it.
 std::unique_ptr<TBitmap> Drawn(TGraphic& picture)
 {
@@ -100,16 +108,28 @@ void TF_princ::EnregistrersousClick()
     dialog.OnFolderChange = [this](const QString& folder) { Guard([&] { OnFolderChange(folder); }); };
     if (!Dialogs().SavePicture(dialog))
         return;
-    // Copies that fail are not reported.
     const AnsiString target = ChosenFile(dialog.FileName);
-    if (target.empty())
+    if (target.empty()) {
+        CopyNotSaved(dialog.FileName, QString::fromUtf8("son nom contient un caractère que Pellimar ne sait pas écrire"));
         return;
+    }
     const AnsiString source = InAlbum(photo);
-    CopyFile(source + ".jpg", target);
+    if (!FileExists(source + ".jpg")) {
+        CopyNotSaved(SystemPath(target), QString::fromUtf8("la photo n'existe plus dans l'album"));
+        return;
+    }
+    if (!CopyFile(source + ".jpg", target)) {
+        CopyNotSaved(SystemPath(target), FileErrorCause(errno));
+        return;
+    }
     // A chosen ".txt" name keeps the photo: the comment never replaces it.
     const AnsiString comment = ChangeFileExt(target, ".txt");
-    if (FileExists(source + ".txt") && !SameText(comment, target))
-        CopyFile(source + ".txt", comment);
+    if (FileExists(source + ".txt") && !SameText(comment, target) && !CopyFile(source + ".txt", comment)) {
+        const int error = errno;
+        // The photo without its comment would be half a copy.
+        DeleteFile(target);
+        CopyNotSaved(SystemPath(comment), FileErrorCause(error));
+    }
 }
 
 void TF_princ::OnFolderChange(const QString& folder)
@@ -146,7 +166,11 @@ void TF_princ::EmailOutlook1Click()
 
 void TF_princ::MenuItemExploreurWindowsClick()
 {
-    Shell().Open(FromAnsi(ProgramFolder()));
+    const QString folder = FromAnsi(ProgramFolder());
+    if (!Shell().Open(folder))
+        Dialogs().ShowMessage(QString::fromUtf8("Le dossier « %1 » n'a pas pu être ouvert : le programme xdg-open "
+                                                "(paquet xdg-utils) manque ou n'a pas pu l'ouvrir.")
+                                  .arg(folder));
 }
 
 void TF_princ::Imprimer1Click()
