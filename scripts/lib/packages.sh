@@ -46,6 +46,9 @@ apt_get() {
 BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev libqt6svg6 qt6-qpa-plugins
                 libjpeg62-turbo-dev libxcb1-dev libgtest-dev googletest fonts-dejavu-core fonts-liberation
                 qt6-translations-l10n)
+# What the program itself runs: xdg-open and xdg-email, which hand a
+# folder or a mail to the desktop's programs.
+RUN_PACKAGES=(xdg-utils)
 # What the end-to-end tests need besides: a virtual display, a window
 # manager, key strokes, screenshots.
 DISPLAY_PACKAGES=(xvfb xauth openbox xdotool imagemagick x11-utils)

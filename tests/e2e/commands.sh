@@ -198,6 +198,13 @@ e2e_wait_until "the copy and its folder are gone after the box" no_copy_left
 # The program's folder, not the album, goes to the desktop's file manager.
 e2e_key "$main" alt+f e e Return
 e2e_wait_until "xdg-open gets the program's folder" opened_program_folder
+# An opener that fails (xdg-open's 4: the program it found failed) is said.
+printf '#!/bin/sh\nexit 4\n' > "$E2E_WORK/bin/xdg-open"
+e2e_key "$main" alt+f e e Return
+e2e_wait_until "a failing xdg-open is said in a box" e2e_found_window "$box"
+e2e_screenshot opener-failed
+e2e_key "$box" Return
+e2e_wait_gone "its box closes" "$box"
 
 if [ -n "$print_skip" ]; then
     e2e_skip "printing: $print_skip"
