@@ -53,7 +53,7 @@ AnsiString JoinLines(const AnsiString& text)
 [[noreturn]] void CommentNotWritten(const AnsiString& fileName, int error)
 {
     throw EFCreateError(ToAnsi(QString::fromUtf8("Le commentaire n'a pas pu être enregistré dans « %1 » : %2.")
-                                   .arg(SystemPath(fileName), FileErrorCause(error))));
+                                   .arg(FromAnsi(SystemPath(fileName)), FileErrorCause(error))));
 }
 
 }  // namespace

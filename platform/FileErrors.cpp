@@ -1,5 +1,6 @@
 #include "platform/FileErrors.h"
 
+#include <algorithm>
 #include <cerrno>
 
 QString FileErrorCause(int error)
@@ -20,7 +21,8 @@ QString FileErrorCause(int error)
     }
 }
 
-QString SystemPath(const AnsiString& path)
+AnsiString SystemPath(AnsiString path)
 {
-    return FromAnsi(path).replace(QChar(u'\\'), QChar(u'/'));
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
 }

@@ -12,4 +12,4 @@
 // by its number.
 QString FileErrorCause(int error);
 // The path with '/' between its folders, as the system shows it.
-QString SystemPath(const AnsiString& path);
+AnsiString SystemPath(AnsiString path);

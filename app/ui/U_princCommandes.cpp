@@ -115,11 +115,11 @@ void TF_princ::EnregistrersousClick()
     }
     const AnsiString source = InAlbum(photo);
     if (!FileExists(source + ".jpg")) {
-        CopyNotSaved(SystemPath(target), QString::fromUtf8("la photo n'existe plus dans l'album"));
+        CopyNotSaved(FromAnsi(SystemPath(target)), QString::fromUtf8("la photo n'existe plus dans l'album"));
         return;
     }
     if (!CopyFile(source + ".jpg", target)) {
-        CopyNotSaved(SystemPath(target), FileErrorCause(errno));
+        CopyNotSaved(FromAnsi(SystemPath(target)), FileErrorCause(errno));
         return;
     }
     // A chosen ".txt" name keeps the photo: the comment never replaces it.
@@ -128,7 +128,7 @@ void TF_princ::EnregistrersousClick()
         const int error = errno;
         // The photo without its comment would be half a copy.
         DeleteFile(target);
-        CopyNotSaved(SystemPath(comment), FileErrorCause(error));
+        CopyNotSaved(FromAnsi(SystemPath(comment)), FileErrorCause(error));
     }
 }
 
