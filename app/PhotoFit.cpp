@@ -12,7 +12,14 @@ void LoadToFit(TIJpeg& jpeg, const AnsiString& fileName, std::int64_t bound)
     jpeg.SetScale(0);
     jpeg.LoadFromFile(fileName);
     const TIJpeg::THeaderCost cost = jpeg.HeaderCost();
-    if (cost.Width == 0 || cost.Bytes[0] <= bound)
+    if (cost.Width == 0) {
+        // Without a size of its own the photo is never drawn: the decode
+        // that would report the file is done now.
+        if (jpeg.GetWidth() < 1 || jpeg.GetHeight() < 1)
+            jpeg.Decode();
+        return;
+    }
+    if (cost.Bytes[0] <= bound)
         return;
     // The header is read again at the scale that fits: only then is the
     // bitmap sized.

@@ -13,5 +13,6 @@ class TIJpeg;
 // when that is the largest read the bound admits (the codec's; a smaller
 // one only leaves the photo smaller). A photo that does not fit
 // even at one eighth raises EReadError, in French, with its file name and
-// its size; a header that cannot be read is left to the first decode.
+// its size. A header that cannot be read is left to the first decode, or
+// raises its read error now when the graphic has no size to be drawn at.
 void LoadToFit(TIJpeg& jpeg, const AnsiString& fileName, std::int64_t bound = IJL_MaxReadBytes());

@@ -53,8 +53,8 @@ TEST(PhotoFit, APhotoOverTheBoundAtEveryScaleIsSaidTooLargeWithItsNameAndSize)
 }
 
 // Under the machine's bound a 20000 x 15000 photo always fits at one half
-// at least; a file that is no JPEG is left to the first decode.
-TEST(PhotoFit, TheMachinesBoundAdmitsA300MegapixelPhotoAndAFileThatIsNoJpegLoadsQuietly)
+// at least.
+TEST(PhotoFit, TheMachinesBoundAdmitsA300MegapixelPhoto)
 {
     TempDir dir;
     std::string header = EncodeJpeg(16, 16, 0xE02010);
@@ -65,9 +65,26 @@ TEST(PhotoFit, TheMachinesBoundAdmitsA300MegapixelPhotoAndAFileThatIsNoJpegLoads
     LoadToFit(jpeg, claimed);
     EXPECT_EQ(jpeg.GetWidth() << jpeg.Scale(), 20000);
     EXPECT_EQ(jpeg.GetHeight() << jpeg.Scale(), 15000);
+}
+
+// A file that is no JPEG is reported by the decode of the size it keeps;
+// with no size to draw, the decode that reports it comes at once.
+TEST(PhotoFit, AFileThatIsNoJpegIsReportedWhereNoDrawWouldReportIt)
+{
+    TempDir dir;
+    const std::string photo = dir.File("photo.jpg", EncodeJpeg(64, 48, 0x1030D0));
     const std::string text = dir.File("text.jpg", "Ceci n'est pas une photo");
-    EXPECT_NO_THROW(LoadToFit(jpeg, text));
-    EXPECT_EQ(jpeg.Scale(), 0);
+    TIJpeg shown;
+    LoadToFit(shown, photo);
+    EXPECT_NO_THROW(LoadToFit(shown, text));
+    EXPECT_EQ(shown.GetWidth(), 64);
+    TIJpeg fresh;
+    try {
+        LoadToFit(fresh, text);
+        ADD_FAILURE() << "nothing raised";
+    } catch (const EReadError& e) {
+        EXPECT_EQ(e.Message, "Error reading JPEG from file \"" + text + "\"");
+    }
 }
 
 }  // namespace

@@ -185,6 +185,8 @@ TEST_F(Display, PhotoThatIsNotAJpegIsReportedOnceAndTheNextOneShows)
 
 // Progressive coefficients are needed at full size whatever the scale: at
 // 65500 x 65500 they are over the read bound of any machine below 50 GB.
+// The view is then empty, and a file that is no JPEG after it is reported
+// all the same.
 TEST_F(Display, APhotoTooLargeToBeShownAtAnyScaleIsSaidWithItsNameAndSize)
 {
     FixtureAlbum album(Album.Path());
@@ -194,6 +196,7 @@ TEST_F(Display, APhotoTooLargeToBeShownAtAnyScaleIsSaidWithItsNameAndSize)
     const std::size_t frame = huge.find("\xFF\xC2");
     huge.replace(frame + 5, 4, "\xFF\xDC\xFF\xDC");
     WriteFile(Album / "2004/05/002.jpg", huge);
+    WriteFile(Album / "2004/05/003.jpg", "ceci n'est pas une photo");
     TIJpeg probe;
     probe.LoadFromFile(Utf8ToAnsi(Album / "2004/05/002.jpg"));
     if (probe.HeaderCost().Bytes[3] <= IJL_MaxReadBytes())
@@ -206,9 +209,14 @@ TEST_F(Display, APhotoTooLargeToBeShownAtAnyScaleIsSaidWithItsNameAndSize)
     EXPECT_EQ(Dialogs.Log.back().Text,
               QString::fromUtf8("La photo « 2004/05/002.jpg » est trop grande pour être affichée (65500 × 65500 pixels)."));
     EXPECT_EQ(Shown(), nullptr);
+    F_princ->Suivante1->trigger();
+    Paint();
+    ASSERT_EQ(Errors(), 2);
+    EXPECT_EQ(Dialogs.Log.back().Text, "Error reading JPEG from file \"2004/05/003.jpg\"");
+    F_princ->Precedente1->trigger();
     F_princ->Precedente1->trigger();
     Paint();
-    EXPECT_EQ(Errors(), 1);
+    EXPECT_EQ(Errors(), 3);
     EXPECT_EQ(F_princ->JpegCourant->GetWidth(), 64);
 }
 
