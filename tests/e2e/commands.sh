@@ -175,7 +175,18 @@ prints_in_proportion() {
     [ -n "${w:-}" ] && (( w * 3 - h * 4 <= 8 && h * 4 - w * 3 <= 8 && w >= 3000 && w <= 3508 ))
 }
 
-e2e_start pellimar "$album" env TMPDIR="$program_tmp" "$pellimar"
+# A read-only disk for the copies, in a mount namespace of the program's
+# own (root only); elsewhere that part is skipped.
+readonly_dir="$E2E_WORK/readonly"
+mkdir -p "$readonly_dir"
+if [ "$(id -u)" -eq 0 ] && command -v unshare >/dev/null; then
+    e2e_start pellimar "$album" unshare -m --propagation private sh -c \
+        'mount --bind "$1" "$1" && mount -o remount,ro,bind "$1" && shift && exec "$@"' \
+        sh "$readonly_dir" env TMPDIR="$program_tmp" "$pellimar"
+else
+    readonly_dir=""
+    e2e_start pellimar "$album" env TMPDIR="$program_tmp" "$pellimar"
+fi
 e2e_wait_pixel "the program starts on the last photo" 300 250 255 255 0
 
 if command -v xclip >/dev/null; then
@@ -194,6 +205,32 @@ e2e_check "the attachment is the photo" cmp -s "$STUB_DIR/attachment" "$album/20
 e2e_check "its folder is private" test "$(cat "$STUB_DIR/folder.mode" 2>/dev/null)" = 700
 e2e_key "$box" Return
 e2e_wait_until "the copy and its folder are gone after the box" no_copy_left
+
+# Save a copy that cannot be written: a box says why, nothing is left.
+save_copy_as() {
+    e2e_key "$main" alt+f r
+    e2e_wait_until "the save dialog opens" e2e_found_window '^Copie de la Photo$'
+    e2e_focus '^Copie de la Photo$' "the name $1"
+    xdotool key ctrl+a
+    xdotool type --delay 40 "$1"
+    xdotool key Return
+}
+mkdir -p "$E2E_WORK/copies"
+save_copy_as "$E2E_WORK/copies/Łódź"
+e2e_wait_until "a name outside Windows-1252 is said in a box" e2e_found_window "$box"
+e2e_key "$box" Return
+e2e_wait_gone "its box closes" "$box"
+e2e_check "nothing is written for it" test -z "$(ls -A "$E2E_WORK/copies")"
+if [ -n "$readonly_dir" ]; then
+    save_copy_as "$readonly_dir/copie"
+    e2e_wait_until "a read-only disk is said in a box" e2e_found_window "$box"
+    e2e_screenshot save-read-only
+    e2e_key "$box" Return
+    e2e_wait_gone "its box closes" "$box"
+    e2e_check "nothing is written on it" test -z "$(ls -A "$readonly_dir")"
+else
+    e2e_skip "a copy on a read-only disk: the mount namespace needs root"
+fi
 
 # The program's folder, not the album, goes to the desktop's file manager.
 e2e_key "$main" alt+f e e Return
