@@ -1,6 +1,7 @@
 #include "app/ui/U_princ.h"
 
 #include "app/AlbumRoot.h"
+#include "app/PhotoFit.h"
 #include "app/Preload.h"
 #include "app/ResampledPicture.h"
 #include "app/ui/U_apropos.h"
@@ -395,7 +396,7 @@ void TF_princ::ChargePhoto(const AnsiString& fileName)
     // Whatever fails, the photo shown before must not come back under this
     // photo's name at the next layout.
     try {
-        JpegCourant->LoadFromFile(fileName);
+        LoadToFit(*JpegCourant, fileName);
         if (Preload)
             Preload->Deliver(fileName, *JpegCourant);
         AnsiString date, camera;

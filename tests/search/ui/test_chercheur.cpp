@@ -412,6 +412,22 @@ TEST_F(SearchWindow, LoadsBaseAlbAndWritesTheRebuiltIndexWhenTheProgramCloses)
     EXPECT_TRUE(Dialogs.Log.empty()) << Messages().join('\n').toStdString();
 }
 
+// The load disables the keyword list while it reads base.alb; the focus
+// that the tab order gives the list must come back once it is filled.
+TEST_F(SearchWindow, TheKeywordListHasTheFocusOnceTheWindowIsReady)
+{
+    MakeAlbum();
+    WriteFile(Base(), "1\r\n2003\\07\\001.jpg\r\n1\r\nrouge\r\n1\r\n0\r\n");
+    ASSERT_TRUE(Start());
+    TForm_chercheur& w = Open();
+    ASSERT_TRUE(w.ComboBox_clefs->isEnabled());
+    EXPECT_EQ(w.focusWidget(), w.ComboBox_clefs);
+    // A rebuild from the button leaves the focus on the button.
+    w.BitBtn_recharger->setFocus();
+    Click(w.BitBtn_recharger);
+    EXPECT_EQ(w.focusWidget(), w.BitBtn_recharger);
+}
+
 TEST_F(SearchWindow, ABadBaseAlbIsReportedOnceDeletedAndReplacedByTheEmptyIndex)
 {
     const struct {

@@ -10,6 +10,8 @@
 #include "platform/Application.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Image.h"
+#include "search/ui/U_chercheur.h"
+#include "TempDir.h"
 
 #include <QAction>
 #include <QApplication>
@@ -187,6 +189,25 @@ TEST_F(WindowManager, EscapeClosesAfterTheMenuBarTookTheFocus)
     EXPECT_EQ(Eventually([] { return F_info->Comb_photo->currentText(); }, QString("001")), "001");
     Xdotool({"key", "Escape"});
     EXPECT_TRUE(QTest::qWaitFor([] { return !F_princ->isVisible(); }, Patience));
+}
+
+// Ctrl+F opens the search window on a base.alb: once it is loaded, the
+// keyword list has the keyboard, and Down chooses the first keyword.
+TEST_F(WindowManager, TheSearchWindowOpensWithTheKeyboardOnTheKeywordList)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "xdotool is not installed";
+    FixtureAlbum album(Album.Path());
+    album.AddPhoto("2004/05/001");
+    WriteFile(Album / "base.alb", "1\r\n2004\\05\\001.jpg\r\n2\r\nmer\r\n1\r\n0\r\nplage\r\n1\r\n0\r\n");
+    StartShown();
+    Xdotool({"windowactivate", "--sync", QString::number(F_princ->winId())});
+    Xdotool({"key", "ctrl+f"});
+    ASSERT_TRUE(QTest::qWaitFor([] { return Form_chercheur && Form_chercheur->isActiveWindow(); }, Patience));
+    EXPECT_EQ(Eventually([] { return QApplication::focusWidget(); }, static_cast<QWidget*>(Form_chercheur->ComboBox_clefs)),
+              Form_chercheur->ComboBox_clefs);
+    Xdotool({"key", "Down"});
+    EXPECT_EQ(Eventually([] { return Form_chercheur->ComboBox_clefs->currentText(); }, QString("mer")), "mer");
 }
 
 }  // namespace
