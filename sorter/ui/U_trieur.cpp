@@ -300,13 +300,23 @@ void TF_trieur::OnPaint()
 
 void TF_trieur::closeEvent(QCloseEvent* event)
 {
-    Guard([this] { OnClose(); });
-    event->accept();
+    bool canClose = false;
+    Guard([&] { canClose = FormCloseQuery(); });
+    event->setAccepted(canClose);
+    if (canClose)
+        Guard([this] { OnClose(); });
+}
+
+bool TF_trieur::FormCloseQuery()
+{
+    if (!QuestionCommentaire() || !QuestionEnregistrer())
+        return false;
+    Modifie = false;  // No: the arrangement is let go
+    return true;
 }
 
 void TF_trieur::OnClose()
 {
-    QuestionEnregistrer();
     Owner_->Trieur->setChecked(false);
     Trieur.reset();
     if (F_trieur == this)
@@ -331,11 +341,21 @@ void TF_trieur::Comb_anneeDblClick()
     Select(Comb_photo, F_info->Comb_photo->currentIndex());
 }
 
-void TF_trieur::QuestionEnregistrer()
+bool TF_trieur::QuestionEnregistrer()
 {
-    if (Modifie && Dialogs().MessageDlg(QStringLiteral("Enregistrer l'organisation du mois?"), mtConfirmation,
-                                        mbYes | mbNo) == mrYes)
-        EnregistrerClick();
+    if (!Modifie || Dialogs().MessageDlg(QStringLiteral("Enregistrer l'organisation du mois?"), mtConfirmation,
+                                         mbYes | mbNo) != mrYes)
+        return true;
+    EnregistrerClick();
+    return !Modifie;
+}
+
+bool TF_trieur::QuestionCommentaire()
+{
+    if (!AskLeaveComment(*Enregistrer1, [this] { Enregistrer1Click(); }))
+        return false;
+    Enregistrer1->setEnabled(false);
+    return true;
 }
 
 void TF_trieur::Comb_anneeChange()
@@ -420,7 +440,7 @@ void TF_trieur::MontreCourante()
 void TF_trieur::ImageClick(int slot)
 {
     const int a = slot == 0 ? 0 : ScrollBar1->value() + slot - 2;
-    if (a >= Trieur->Nombre())
+    if (a >= Trieur->Nombre() || !QuestionCommentaire())
         return;
     const TApercu& photo = Trieur->Photo(a + 1);
     Trieur->ChoisitCourante(photo.Repertoire, photo.Fichier);
@@ -430,6 +450,8 @@ void TF_trieur::ImageClick(int slot)
 
 void TF_trieur::Suivante1Click()
 {
+    if (!QuestionCommentaire())
+        return;
     if (Trieur->PosCourante < Trieur->Nombre())
         ++Trieur->PosCourante;
     ScrollBar1->setValue(Trieur->PosCourante);
@@ -439,6 +461,8 @@ void TF_trieur::Suivante1Click()
 
 void TF_trieur::Precedente1Click()
 {
+    if (!QuestionCommentaire())
+        return;
     if (Trieur->PosCourante > 1)
         --Trieur->PosCourante;
     ScrollBar1->setValue(Trieur->PosCourante);
@@ -538,7 +562,7 @@ void TF_trieur::OuvrirClick()
         // A value of another type leaves the dialog where it was.
     }
     request.OnFolderChange = [this](const QString& folder) { Guard([&] { BD_OuvrePhotoFolderChange(folder); }); };
-    if (!Dialogs().OpenPicture(request))
+    if (!Dialogs().OpenPicture(request) || !QuestionCommentaire())
         return;
     try {
         const AnsiString file = ToAnsi(request.FileName);
@@ -560,8 +584,14 @@ void TF_trieur::BD_OuvrePhotoFolderChange(const QString& folder)
 void TF_trieur::EnregistrerClick()
 {
     TDisque disque;
+    const std::uint16_t courante = Trieur->ChercheCourante();
     if (!EnregistreMois(disque, *Trieur, {Boite()}))
         return;
+    // A comment being edited stays with its photo under its new number.
+    if (courante > 0) {
+        Trieur->ChoisitCourante(Trieur->Photo(courante).Repertoire, Trieur->Photo(courante).Fichier);
+        E_adresse->setText(Shown(Trieur->Courante));
+    }
     Modifie = false;
     ImageClick(0);
     Comb_moisChange();
