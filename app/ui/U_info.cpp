@@ -280,13 +280,13 @@ void TF_info::FormCloseQuery(bool& canClose)
 
 void TF_info::Pick(QComboBox* list, void (TF_info::*change)())
 {
-    // The pick has moved the list already.
-    auto back = qScopeGuard([this, list] {
-        Select(list, list == Comb_annee ? Positions_.Annee : list == Comb_mois ? Positions_.Mois : Positions_.Photo);
-    });
+    // The pick has moved the list already; the comment is saved, if it is,
+    // where the list stood.
+    const int picked = list->currentIndex();
+    Select(list, list == Comb_annee ? Positions_.Annee : list == Comb_mois ? Positions_.Mois : Positions_.Photo);
     if (!ConfirmLeaveComment())
         return;
-    back.dismiss();
+    Select(list, picked);
     (this->*change)();
 }
 
