@@ -504,8 +504,10 @@ TEST_F(Display, KeysThatAMenuTakesAreNoViewerKeys)
     ASSERT_EQ(QApplication::activePopupWidget(), F_princ->Fichier1);
     QTest::keyClick(F_princ->Fichier1, Qt::Key_Left);  // to the last menu
     ASSERT_EQ(QApplication::activePopupWidget(), F_princ->Aide1);
-    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Up, Qt::Key_Space, Qt::Key_Backspace})
+    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Up, Qt::Key_Space, Qt::Key_Backspace}) {
+        ASSERT_NE(QApplication::activePopupWidget(), nullptr);
         QTest::keyClick(QApplication::activePopupWidget(), key);
+    }
     EXPECT_EQ(F_info->Comb_photo->currentText(), "002");
     QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);  // the menu closes, its title stays lit
     ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
@@ -513,7 +515,7 @@ TEST_F(Display, KeysThatAMenuTakesAreNoViewerKeys)
     QTest::keyClick(F_princ->MainMenu1, Qt::Key_Left);
     QTest::keyClick(F_princ->MainMenu1, Qt::Key_Escape);  // the menu bar lets the keyboard go
     EXPECT_EQ(F_info->Comb_photo->currentText(), "002");
-    EXPECT_TRUE(F_princ->isVisible());
+    ASSERT_TRUE(F_princ->isVisible());
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : F_princ, Qt::Key_Right);
     EXPECT_EQ(F_info->Comb_photo->currentText(), "003");
 }

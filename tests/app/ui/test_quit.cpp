@@ -77,7 +77,7 @@ TEST_P(Quit, AChangedCommentIsAskedAboutBeforeTheProgramEnds)
         Dialogs.Answers.push_back(*c.Answer);
     CloseBy(c.How);
     const bool ends = c.Answer == mrYes || c.Answer == mrNo;
-    EXPECT_EQ(Asked(SaveQuestion), c.How == Way::Abandonner ? 2 : 1);
+    ASSERT_EQ(Asked(SaveQuestion), c.How == Way::Abandonner ? 2 : 1);
     EXPECT_EQ(Dialogs.Log.back().Text, SaveQuestion);
     EXPECT_EQ(Dialogs.Log.back().Buttons, unsigned(mbYes | mbNo | mbCancel));
     EXPECT_EQ(F_princ->isVisible(), !ends);
