@@ -117,6 +117,25 @@ TEST_F(Quit, ASaveThatFailsKeepsTheProgramOpen)
     EXPECT_FALSE(Settings().ValueExists(" Lisez-moi"));
 }
 
+// Another close request while the question is up, or once the program
+// has closed, asks nothing and ends nothing: the first answer decides.
+TEST_F(Quit, OnlyTheFirstCloseRequestAsks)
+{
+    StartEdited();
+    bool ended = true;
+    Dialogs.OnAsked = [&](const ScriptedDialogs::Asked&) {
+        F_princ->windowHandle()->close();
+        ended = Settings().ValueExists(" Lisez-moi");
+    };
+    Dialogs.Answers = {mrNo};
+    F_princ->Quitter1->trigger();
+    Dialogs.OnAsked = nullptr;
+    EXPECT_FALSE(ended);
+    EXPECT_FALSE(F_princ->isVisible());
+    F_princ->close();
+    EXPECT_EQ(Dialogs.Log.size(), 1u);
+}
+
 // A clean comment asks nothing.
 TEST_F(Quit, ACleanCommentEndsAtOnce)
 {
