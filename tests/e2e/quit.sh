@@ -13,13 +13,9 @@ pellimar=$1
 make_album=$2
 
 e2e_begin quit
-"$make_album" "$E2E_WORK/source"
 album="$E2E_WORK/album"
-month="$album/2004/02"
-mkdir -p "$month"
-cp "$E2E_WORK/source/2003/07/001.jpg" "$month/001.jpg"   # red
-cp "$E2E_WORK/source/2003/07/002.jpg" "$month/002.jpg"   # green
-printf 'Rouge' > "$month/001.txt"
+"$make_album" "$album"
+month="$album/2003/07"   # 001 red with its comment "Rouge", 002 green
 mkdir -p "$XDG_CONFIG_HOME/VELORIN"
 # The navigator hidden (0) or shown (1), on the month's photo at position $2.
 settings() {

@@ -61,6 +61,19 @@ protected:
         return *Form_chercheur;
     }
 
+    // The window open, the index rebuilt, the photos of "Vacances" found and
+    // 2003\07\002.jpg selected.
+    TForm_chercheur& FoundVacances()
+    {
+        TForm_chercheur& w = Open();
+        Click(w.BitBtn_recharger);
+        Choose("Vacances");
+        Click(w.BitBtn_ajouter);
+        Click(w.BitBtn_ok);
+        Select("2003\\07\\002.jpg");
+        return w;
+    }
+
     static void CloseSearch()
     {
         Form_chercheur->close();
@@ -308,12 +321,7 @@ TEST_F(SearchWindow, AfficherShowsThePhotoThroughTheNavigatorAndCloses)
 {
     MakeAlbum();
     ASSERT_TRUE(Start());
-    TForm_chercheur& w = Open();
-    Click(w.BitBtn_recharger);
-    Choose("Vacances");
-    Click(w.BitBtn_ajouter);
-    Click(w.BitBtn_ok);
-    Select("2003\\07\\002.jpg");
+    TForm_chercheur& w = FoundVacances();
     Click(w.BitBtn_afficher);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(F_info->Comb_annee->currentText(), "2003");
@@ -339,12 +347,7 @@ TEST_F(SearchWindow, AfficherAsksAboutTheNavigatorsEditedComment)
     ASSERT_TRUE(Start());
     ASSERT_EQ(F_info->Comb_photo->currentText(), "003");  // 2004/02/003, "mer"
     F_info->M_info->insertPlainText(QStringLiteral("Vu "));
-    TForm_chercheur& w = Open();
-    Click(w.BitBtn_recharger);
-    Choose("Vacances");
-    Click(w.BitBtn_ajouter);
-    Click(w.BitBtn_ok);
-    Select("2003\\07\\002.jpg");
+    TForm_chercheur& w = FoundVacances();
     Dialogs.Answers = {mrCancel};
     Click(w.BitBtn_afficher);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
