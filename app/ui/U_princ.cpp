@@ -1,5 +1,6 @@
 #include "app/ui/U_princ.h"
 
+#include "app/AlbumRoot.h"
 #include "app/Preload.h"
 #include "app/ResampledPicture.h"
 #include "app/ui/U_apropos.h"
@@ -27,6 +28,7 @@
 #include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QThread>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -216,6 +218,8 @@ void TF_princ::FormShow()
         if (Registre->ValueExists("PrZoom"))
             zoom = Registre->ReadInteger("PrZoom") & 0xFF;
         ApplyZoomMode(zoom);
+        if (!RememberAlbum(*Registre))
+            SettingsNotWritten();
         ProcessMessages();
     } catch (const std::exception&) {
         StartUpFailed();
@@ -342,8 +346,11 @@ void TF_princ::OnClose()
     // Destroyed now, the search window writes base.alb before the program ends.
     delete Form_chercheur;
     // Ends the loop without asking the other windows to close: the
-    // navigator only hides, and the program must end all the same.
-    QCoreApplication::exit(0);
+    // navigator only hides, and the program must end all the same. With no
+    // loop running (window tests) there is nothing to end, and an exit
+    // would end every later modal loop at once.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }
 
 void TF_princ::WriteSettings()
