@@ -380,6 +380,10 @@ void TForm_chercheur::BitBtn_afficherClick()
 {
     const AnsiString ligne = LigneChoisie();
     if (!ligne.empty()) {
+        // The comment being edited in the navigator is asked about first;
+        // on Cancel the window stays, the photo not shown.
+        if (!F_info->ConfirmLeaveComment())
+            return;
         const AnsiString chemin = ChangeFileExt(ShortString(ligne), "");
         // YYYY\MM\ then the photo's name, whatever its length.
         const AnsiString annee = chemin.substr(0, 4);

@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -524,6 +525,38 @@ TEST_F(Display, KeysActWhicheverControlHasTheFocus)
     EXPECT_EQ(F_info->Comb_photo->currentText(), "002");
     QTest::keyClick(F_princ->MainMenu1, Qt::Key_Escape);
     EXPECT_FALSE(F_princ->isVisible());
+}
+
+// An open menu, and the menu bar while the keyboard moves in it, take
+// every key: none of them steps the photo or closes the program.
+TEST_F(Display, KeysThatAMenuTakesAreNoViewerKeys)
+{
+    FixtureAlbum album(Album.Path());
+    for (const char* photo : {"2004/05/001", "2004/05/002", "2004/05/003"})
+        album.AddPhoto(photo);
+    StartInWindow(727, 514, 3);
+    F_princ->Suivante1->trigger();
+    F_princ->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(F_princ));
+    F_princ->MainMenu1->setFocus();  // as after Alt
+    F_princ->MainMenu1->setActiveAction(F_princ->Fichier1->menuAction());
+    ASSERT_EQ(QApplication::activePopupWidget(), F_princ->Fichier1);
+    QTest::keyClick(F_princ->Fichier1, Qt::Key_Left);  // to the last menu
+    ASSERT_EQ(QApplication::activePopupWidget(), F_princ->Aide1);
+    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Up, Qt::Key_Space, Qt::Key_Backspace}) {
+        ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+        QTest::keyClick(QApplication::activePopupWidget(), key);
+    }
+    EXPECT_EQ(F_info->Comb_photo->currentText(), "002");
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);  // the menu closes, its title stays lit
+    ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+    ASSERT_NE(F_princ->MainMenu1->activeAction(), nullptr);
+    QTest::keyClick(F_princ->MainMenu1, Qt::Key_Left);
+    QTest::keyClick(F_princ->MainMenu1, Qt::Key_Escape);  // the menu bar lets the keyboard go
+    EXPECT_EQ(F_info->Comb_photo->currentText(), "002");
+    ASSERT_TRUE(F_princ->isVisible());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : F_princ, Qt::Key_Right);
+    EXPECT_EQ(F_info->Comb_photo->currentText(), "003");
 }
 
 }  // namespace

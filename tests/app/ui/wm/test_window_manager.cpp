@@ -16,6 +16,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -208,6 +210,39 @@ TEST_F(WindowManager, TheSearchWindowOpensWithTheKeyboardOnTheKeywordList)
               Form_chercheur->ComboBox_clefs);
     Xdotool({"key", "Down"});
     EXPECT_EQ(Eventually([] { return Form_chercheur->ComboBox_clefs->currentText(); }, QString("mer")), "mer");
+}
+
+// Real keys in an open menu move the menu, never the photo: Alt+F, then
+// Left to "Aide" and Right back; Escape twice gives the keys back to the
+// photo.
+TEST_F(WindowManager, ArrowsInAnOpenMenuMoveTheMenuNotThePhoto)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "xdotool is not installed";
+    FixtureAlbum album(Album.Path());
+    for (const char* photo : {"2004/05/001", "2004/05/002", "2004/05/003"})
+        album.AddPhoto(photo);
+    SetLastPhoto(0, 0, 1);
+    StartShown();
+    const QString main = QString::number(F_princ->winId());
+    Xdotool({"windowactivate", "--sync", main});
+    Xdotool({"key", "alt+f"});
+    ASSERT_EQ(Eventually([] { return QApplication::activePopupWidget(); }, (QWidget*)F_princ->Fichier1),
+              F_princ->Fichier1);
+    Xdotool({"key", "Left"});
+    EXPECT_EQ(Eventually([] { return QApplication::activePopupWidget(); }, (QWidget*)F_princ->Aide1), F_princ->Aide1);
+    Xdotool({"key", "Right"});
+    EXPECT_EQ(Eventually([] { return QApplication::activePopupWidget(); }, (QWidget*)F_princ->Fichier1),
+              F_princ->Fichier1);
+    Xdotool({"key", "Down", "Up", "space", "BackSpace"});
+    EXPECT_EQ(F_info->Comb_photo->currentText(), "002");
+    Xdotool({"key", "Escape"});
+    Xdotool({"key", "Escape"});
+    EXPECT_EQ(Eventually([] { return QApplication::activePopupWidget(); }, (QWidget*)nullptr), nullptr);
+    EXPECT_TRUE(F_princ->isVisible());
+    EXPECT_EQ(F_info->Comb_photo->currentText(), "002");
+    Xdotool({"key", "Left"});
+    EXPECT_EQ(Eventually([] { return F_info->Comb_photo->currentText(); }, QString("001")), "001");
 }
 
 }  // namespace
