@@ -134,6 +134,12 @@ struct TRedaction {
 
 // --- Rebuild -------------------------------------------------------------------
 
+// A name with a line break cannot be part of one line of the file.
+bool CoupeLaLigne(const AnsiString& nom)
+{
+    return nom.find_first_of("\r\n") != AnsiString::npos;
+}
+
 // One month's comments as its reading hands them over, in listing order,
 // and what stopped the reading, if anything.
 struct TMoisLu {
@@ -150,11 +156,13 @@ void IndexeMois(TMoisLu& indexation, const AnsiString& racine, const AnsiString&
 {
     const TOpenFolder dossier(racine + "\\" + mois + "\\");
     for (const TListedName& entree : dossier.List("*.txt", faAnyFile)) {
-        // A folder named like a comment is not one, and a name with a line
-        // break cannot be one line of the file.
-        if (entree.Directory || entree.Name.find_first_of("\r\n") != AnsiString::npos)
+        // A folder named like a comment is not one.
+        if (entree.Directory || CoupeLaLigne(entree.Name))
             continue;
-        const AnsiString texte = ReadFileBytes(dossier, entree);
+        // A NUL ends the text, as it ends the lines read back: words after
+        // it would put a NUL into the file.
+        AnsiString texte = ReadFileBytes(dossier, entree);
+        texte.resize(std::min(texte.size(), texte.find('\0')));
         indexation.Remet(ShortString(mois + "\\" + ChangeFileExt(entree.Name, ".jpg")), texte);
     }
 }
@@ -163,7 +171,8 @@ void IndexeMois(TMoisLu& indexation, const AnsiString& racine, const AnsiString&
 void ParcourtMois(std::vector<AnsiString>& chemins, const AnsiString& racine, const AnsiString& annee)
 {
     for (const AnsiString& mois : ListMonthsAsListed(racine, annee))
-        chemins.push_back(ShortString(annee + "\\" + mois));
+        if (!CoupeLaLigne(mois))
+            chemins.push_back(ShortString(annee + "\\" + mois));
 }
 
 // Threads that read months at once: more only contend for the process's
@@ -311,7 +320,8 @@ void ParcourtAnnees(const AnsiString& racine, TListeFichiers& fichiers, TListeMo
         });
         std::vector<AnsiString> chemins;
         for (const AnsiString& annee : ListYearsAsListed(racine))
-            ParcourtMois(chemins, racine, annee);
+            if (!CoupeLaLigne(annee))
+                ParcourtMois(chemins, racine, annee);
         TLectureDesMois lecture(racine, std::move(chemins), indexation);
         TTaskPool::Shared().Run(std::min(Lecteurs, TTaskPool::Shared().Size()), [&](int) { lecture.Lit(); });
         indexation.Termine();  // every comment read before a failure
