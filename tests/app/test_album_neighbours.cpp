@@ -115,9 +115,9 @@ TEST_F(AlbumNeighboursTest, AMonthOfMoreThan999PhotosStepsByNumber)
         {"11", "001", "2003\\11\\002.jpg", "2003\\10\\1001.jpg"},
     };
     for (const auto& c : cases) {
-        const TNeighbours around = AlbumNeighbours(Root(), At("2003", c.month, c.photo));
-        EXPECT_EQ(around.Next, c.next) << c.month << "/" << c.photo;
-        EXPECT_EQ(around.Previous, c.previous) << c.month << "/" << c.photo;
+        const TAlbumCursor at = At("2003", c.month, c.photo);
+        EXPECT_EQ(AlbumSteps(Root(), at, true, 1), Names{c.next}) << c.month << "/" << c.photo;
+        EXPECT_EQ(AlbumSteps(Root(), at, false, 1), Names{c.previous}) << c.month << "/" << c.photo;
     }
 }
 
