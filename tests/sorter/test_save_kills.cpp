@@ -406,13 +406,14 @@ TEST(SaveOnExFat, AfterARemoveTheRestClosesUp)
     a.Photo(a.Month(), "001.jpg", "A", "A");
     a.Photo(a.Month(), "002.jpg", "B", "B");
     a.Photo(a.Month(), "003.jpg", "C", "C");
+    // The save comes more than a tick of the folder's clock later.
+    ASSERT_TRUE(DateLongAgo(a.Month()));
+    TTrieur listed = a.Listed();
+    ASSERT_EQ(listed.Nombre(), 3);
     TDisque remove;
     ASSERT_TRUE(remove.Deplace(a.RepMois() + "002.jpg", Utf8ToAnsi(a.Inbox()) + "/s.jpg"));
     ASSERT_TRUE(remove.Deplace(a.RepMois() + "002.txt", Utf8ToAnsi(a.Inbox()) + "/s.txt"));
-    // The save comes more than a tick of the folder's clock later.
-    fs::last_write_time(a.Month(), fs::file_time_type::clock::now() - std::chrono::hours(1));
-    TTrieur listed = a.Listed();
-    ASSERT_EQ(listed.Nombre(), 2);
+    listed.Retire(2, 2);
     TDisque disque;
     EXPECT_EQ(EnregistreMois(disque, listed).Etat, TResultatEnregistrement::Enregistre);
     EXPECT_EQ(FolderNames(a.Month()), (std::set<std::string>{"001.jpg", "001.txt", "002.jpg", "002.txt"}));

@@ -26,8 +26,6 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
-#include <chrono>
-#include <filesystem>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -641,11 +639,7 @@ protected:
         Disk_.reset();
     }
     // The month as a folder last changed long ago, as an album's months are.
-    static void Settle(const std::string& month)
-    {
-        std::filesystem::last_write_time(Disk(month),
-                                         std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
-    }
+    static void Settle(const std::string& month) { ASSERT_TRUE(DateLongAgo(Disk(month))); }
 
     std::unique_ptr<FuseDisk> Disk_;
 };
