@@ -31,6 +31,13 @@ bool TRenumerotation::Mien(const AnsiString& chemin, const TIdentite& prevue)
             (vue->Peripherique == prevue.Peripherique && vue->Noeud == prevue.Noeud));
 }
 
+// The planned file, still where the plan found it, and `copie` a copy of
+// it: only then may it go.
+bool TRenumerotation::Copie(const AnsiString& chemin, const TIdentite& prevue, const AnsiString& copie)
+{
+    return Mien(chemin, prevue) && Disque_.MemesOctets(chemin, copie);
+}
+
 void TRenumerotation::Repare()
 {
     for (int i = 1; i <= Nombre(); ++i)
@@ -52,17 +59,21 @@ void TRenumerotation::RepareAvant(int i)
     const AnsiString t = Temporaire(i, ".jpg~");
     const AnsiString tInfo = Temporaire(i, ".txt~");
     if (Etat_.Copies.count(i) > 0) {
-        // Whole copies: what is left of the sources goes.
-        if (Mien(p.Photo, p.IdPhoto))
+        // Whole copies: what is left of the sources goes, when the copies
+        // are still theirs.
+        if (Copie(p.Photo, p.IdPhoto, t))
             Disque_.Supprime(p.Photo);
-        if (p.AvecInfo && Mien(p.Info, p.IdInfo))
+        if (p.AvecInfo && Copie(p.Info, p.IdInfo, tInfo))
             Disque_.Supprime(p.Info);
         return;
     }
     if (Mien(p.Photo, p.IdPhoto)) {
-        // Copies not known to be whole: the sources stay, the copies go.
-        Disque_.Supprime(t);
-        if (p.AvecInfo)
+        // Copies not known to be whole: the sources stay, and the copies
+        // go; a file of another under the temporary name stays, for the
+        // leftovers' rules.
+        if (Disque_.MemesOctets(t, p.Photo))
+            Disque_.Supprime(t);
+        if (p.AvecInfo && Disque_.MemesOctets(tInfo, p.Info))
             Disque_.Supprime(tInfo);
         Places_[std::size_t(i - 1)] = TPlace::Ancienne;
         return;
@@ -89,7 +100,9 @@ bool TRenumerotation::Quitte(int i)
     const TPrevu& p = Etat_.Prevus[std::size_t(i - 1)];
     const AnsiString t = Temporaire(i, ".jpg~");
     const AnsiString tInfo = Temporaire(i, ".txt~");
-    if (!Disque_.EstFichier(p.Photo) || Disque_.Existe(t) || Disque_.Existe(tInfo))
+    // A photo that is not the one planned (a plan left by an older save
+    // and changed since) is left where it is.
+    if (!Mien(p.Photo, p.IdPhoto) || Disque_.Existe(t) || Disque_.Existe(tInfo))
         return false;
     if (Disque_.Renomme(p.Photo, t)) {
         if (!p.AvecInfo || Disque_.Renomme(p.Info, tInfo))

@@ -33,6 +33,7 @@ public:
 private:
     AnsiString Temporaire(int i, const char* extension) const;
     bool Mien(const AnsiString& chemin, const TIdentite& prevue);
+    bool Copie(const AnsiString& chemin, const TIdentite& prevue, const AnsiString& copie);
     void RepareAvant(int i);
     void RepareApres(int i);
     bool Quitte(int i);

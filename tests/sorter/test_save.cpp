@@ -14,6 +14,7 @@
 #include "sorter/Deplacements.h"
 #include "sorter/Disque.h"
 #include "sorter/Enregistrement.h"
+#include "sorter/Journal.h"
 #include "sorter/Restes.h"
 #include "sorter/Trieur.h"
 
@@ -293,6 +294,41 @@ TEST_F(Save, LeftoversOfASaveKilledAfterTheFirstPassComeBackWhenListed)
     EXPECT_EQ(t.Nombre(), 3);
     EXPECT_EQ(NumberedOrder(Month()), "C A B");
     EXPECT_EQ(Join(Faults()), "");
+}
+
+// A journal left by an older save, the folder changed since: what lies
+// under the temporary name is another photo, not the copy the journal
+// planned. Recovery deletes no file that is not the one planned or its
+// copy, whether the copies were noted whole or not.
+TEST_F(Save, AJournalThatNoLongerMatchesTheFolderDeletesNothing)
+{
+    for (const bool noted : {true, false}) {
+        SCOPED_TRACE(noted ? "copies noted whole" : "copies not noted");
+        std::filesystem::remove_all(Month());
+        std::filesystem::remove_all(Inbox());
+        SetUp();
+        Expected = {};
+        Photo(Inbox(), "x.jpg", "X");
+        Photo(Month(), "001.jpg", "A");
+        TDisque disque;
+        std::vector<TPrevu> plan(2);
+        for (TPrevu& p : plan) {
+            const AnsiString from = &p == &plan[0] ? Boite() + "x" : RepMois() + "001";
+            p.Photo = from + ".jpg";
+            p.Info = from + ".txt";
+            p.AvecInfo = true;
+            p.IdPhoto = *disque.Identite(p.Photo);
+            p.IdInfo = *disque.Identite(p.Info);
+        }
+        TJournal journal(RepMois());
+        ASSERT_TRUE(journal.Ecrit(plan));
+        if (noted)
+            journal.NoteCopies(1);
+        Photo(Month(), "001.jpg~", "Z", true, "001.txt~");
+        Listed();
+        EXPECT_EQ(Join(Faults()), "");
+        EXPECT_EQ(ReadFile(Inbox() + "/x.jpg"), PhotoBytes("X"));
+    }
 }
 
 // --- As a user bound by permissions ------------------------------------
