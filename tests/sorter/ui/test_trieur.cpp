@@ -357,10 +357,12 @@ TEST_F(Sorter, AReadOnlyMonthSaysWhyAndKeepsTheArrangementOnScreen)
     EXPECT_EQ(DiskColours("2004/03", 6), (std::vector<int>{3, 1, 2, 4, 5, 6}));
 }
 
-// Another window saves the month: the save is refused with the reason and
-// the arrangement stays on screen, to be saved once the month is free.
+// Another window saves the month: the save, and the remove that would send
+// a photo to the inbox meanwhile, are refused with the reason, and the
+// arrangement stays on screen, to be saved once the month is free.
 TEST_F(Sorter, AMonthAnotherWindowSavesIsSaidAndTheArrangementStays)
 {
+    const QString busy = QString::fromUtf8("Ce mois est en cours d'enregistrement dans une autre fenêtre.");
     MakeAlbum();
     Open(0, 1, 0);
     F_trieur->ScrollBar1->setValue(1);
@@ -370,11 +372,14 @@ TEST_F(Sorter, AMonthAnotherWindowSavesIsSaidAndTheArrangementStays)
         const TVerrouMois other(Utf8ToAnsi(Disk("2004/03/")), std::chrono::milliseconds(0));
         ASSERT_TRUE(other.Pris());
         F_trieur->Enregistrer->trigger();
-        EXPECT_EQ(Asked(QString::fromUtf8("Ce mois est en cours d'enregistrement dans une autre fenêtre.")), 1);
+        EXPECT_EQ(Asked(busy), 1);
+        F_trieur->SBSuppr[1]->click();
+        EXPECT_EQ(Asked(busy), 2);
         EXPECT_TRUE(F_trieur->Modifie);
         EXPECT_EQ(Order(), "003 001 002 004 005 006");
         EXPECT_EQ(Slots(), "11111");
         EXPECT_EQ(DiskColours("2004/03", 6), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+        EXPECT_TRUE(QDir(QString::fromStdString(Disk("A_Trier"))).isEmpty());
     }
     F_trieur->Enregistrer->trigger();
     EXPECT_FALSE(F_trieur->Modifie);
