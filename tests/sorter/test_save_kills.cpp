@@ -218,14 +218,16 @@ void HardLinkedComments(Album& a)
 }
 
 // Photos brought in from an inbox on another file system, one of them
-// without a comment.
+// without a comment, two with one comment file under two names.
 void InboxElsewhere(Album& a)
 {
     a.Photo(a.Month(), "001.jpg", "A", "A");
     a.Photo(a.Month(), "002.jpg", "B", "B");
     a.Photo(a.Month(), "003.jpg", "C");
-    a.Photo(a.Inbox(), "2004 3 9 8 5 7 42.jpg", "X", "X");
-    a.Photo(a.Inbox(), "2004 3 9 8 5 7 43.jpg", "Y", "Y");
+    a.Photo(a.Inbox(), "2004 3 9 8 5 7 42.jpg", "X", "XY");
+    a.Photo(a.Inbox(), "2004 3 9 8 5 7 43.jpg", "Y");
+    a.Expected.CommentOf["Y"] = "XY";
+    Album::SameComment(a.Inbox(), "2004 3 9 8 5 7 42.txt", "2004 3 9 8 5 7 43.txt");
     a.Photo(a.Inbox(), "2004 3 9 8 5 7 44.jpg", "Z");
     a.Place(a.Inbox(), "2004 3 9 8 5 7 42.jpg", "X");
     a.Place(a.Month(), "002.jpg", "B");
