@@ -134,6 +134,8 @@ private:
     struct {
         QString Annee, Mois;
     } Liste_;
+    // Set while the end of the program closes the window: it asked about
+    // the navigator's comment already.
     bool NavigateurRepondu_ = false;
 };
 

@@ -3,7 +3,8 @@
 // steps, closing the sorter, ending the program) asks about it once, before
 // any photo takes a new number. Yes saves it with its photo, No lets it go,
 // Cancel or a closed box keeps it and the arrangement, as does a comment
-// that cannot be written.
+// that cannot be written. A year or month step whose save does not happen
+// puts the sorter's lists back.
 
 #include "FixtureAlbum.h"
 #include "StartUpFixture.h"
@@ -46,9 +47,8 @@ std::ostream& operator<<(std::ostream& out, const EditCase& c)
 class NavigatorEdit : public StartUpFixture, public ::testing::WithParamInterface<EditCase> {
 protected:
     // 2004/02: 001 002; 2004/03: 001 002 003, 61, 62 and 63 pixels wide,
-    // with comments; 2005/01: 001; 2005/02: 001. The navigator shows
-    // 2004/03/003 with "Soleil " typed before its comment; the sorter has
-    // put 003 first.
+    // with comments; 2005/01: 001; 2005/02: 001; 2006/01 empty. The navigator shows
+    // 2004/03/003; the sorter has put 003 first.
     void Arrange(bool unwritable)
     {
         FixtureAlbum album(Album.Path());
@@ -63,6 +63,7 @@ protected:
         album.AddPhoto("2005/01/001");
         album.AddPhoto("2005/02/001");
         album.AddComment("2005/02/001", "Neige");
+        album.AddFolder("2006/01");
         if (unwritable) {
             std::filesystem::remove(Album / "2004/03/003.txt");
             std::filesystem::create_directory(Album / "2004/03/003.txt");  // no file can be written there
@@ -77,6 +78,11 @@ protected:
         F_trieur->SpeedButtons[0]->click();
         ASSERT_TRUE(F_trieur->Modifie);
         ASSERT_EQ(F_info->Comb_photo->currentText(), "003");
+    }
+
+    // "Soleil " typed before the navigator's comment.
+    void Type()
+    {
         F_info->M_info->moveCursor(QTextCursor::Start);
         F_info->M_info->insertPlainText(QStringLiteral("Soleil "));
         Typed = F_info->M_info->toPlainText();
@@ -144,6 +150,21 @@ protected:
         return order;
     }
 
+    // Nothing moved; the arrangement and the lists are where they were,
+    // every window open.
+    void ExpectNothingLeft() const
+    {
+        EXPECT_EQ(Widths(), "61 62 63");
+        EXPECT_EQ(F_info->Comb_mois->currentText(), "03");
+        EXPECT_EQ(F_info->Comb_photo->currentText(), "003");
+        EXPECT_TRUE(F_princ->isVisible());
+        ASSERT_NE(F_trieur, nullptr);
+        EXPECT_TRUE(F_trieur->Modifie);
+        EXPECT_EQ(SorterOrder(), "003 001 002");
+        EXPECT_EQ(F_trieur->Comb_annee->currentText(), "2004");
+        EXPECT_EQ(F_trieur->Comb_mois->currentText(), "03");
+    }
+
     QString Typed;
 };
 
@@ -167,6 +188,7 @@ TEST_P(NavigatorEdit, TheSaveAsksFirstAndKeepsWhatIsNotLetGo)
 {
     const EditCase c = GetParam();
     Arrange(c.Unwritable);
+    Type();
     Dialogs.Answers = Script(c);
     Run(c.How);
 
@@ -194,21 +216,34 @@ TEST_P(NavigatorEdit, TheSaveAsksFirstAndKeepsWhatIsNotLetGo)
     }
     // Nothing moved, nothing written; the edit, the arrangement and the
     // lists are where they were, every window open.
-    EXPECT_EQ(Widths(), "61 62 63");
     if (c.Unwritable)
         EXPECT_TRUE(std::filesystem::is_directory(Album / "2004/03/003.txt"));
     else
         EXPECT_EQ(ReadFile(Album / "2004/03/003.txt"), "Photo 3");
-    EXPECT_EQ(F_info->Comb_mois->currentText(), "03");
-    EXPECT_EQ(F_info->Comb_photo->currentText(), "003");
     EXPECT_EQ(F_info->M_info->toPlainText(), Typed);
     EXPECT_TRUE(F_info->Enregistrer->isEnabled());
-    EXPECT_TRUE(F_princ->isVisible());
-    ASSERT_NE(F_trieur, nullptr);
-    EXPECT_TRUE(F_trieur->Modifie);
-    EXPECT_EQ(SorterOrder(), "003 001 002");
-    EXPECT_EQ(F_trieur->Comb_annee->currentText(), "2004");
-    EXPECT_EQ(F_trieur->Comb_mois->currentText(), "03");
+    ExpectNothingLeft();
+}
+
+// A month save that fails on the year or month step says why and keeps the
+// month listed, with its arrangement.
+TEST_F(NavigatorEdit, AFailedSaveOfTheLeaveQuestionKeepsTheMonth)
+{
+    for (const Way how : {Way::MonthStep, Way::YearStep}) {
+        SCOPED_TRACE(how == Way::MonthStep ? "month" : "year");
+        TearDown();
+        SetUp();
+        Dialogs.Log.clear();
+        Arrange(false);
+        // Where the save's plan goes: it cannot be written.
+        std::filesystem::create_directory(Album / "2004/03/.pellimar-enregistrement");
+        Dialogs.Answers = {mrYes};
+        Run(how);
+        ASSERT_EQ(Dialogs.Log.size(), 2u);
+        EXPECT_EQ(Dialogs.Log[0].Text, LeaveQuestion);
+        EXPECT_TRUE(Dialogs.Log[1].Text.startsWith(QString::fromUtf8("L'organisation du mois n'a pas pu être enregistrée")));
+        ExpectNothingLeft();
+    }
 }
 
 #define EDIT_CASES(way)                                                                                  \
@@ -225,5 +260,23 @@ INSTANTIATE_TEST_SUITE_P(EveryWayEveryAnswer, NavigatorEdit,
                                            EditCase{"QuitCancel", Way::Quit, mrCancel},
                                            EditCase{"QuitClosedBox", Way::Quit, std::nullopt}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// An empty list has nothing to save: "Oui" lets the sorter go even where a
+// remove on an empty slot has marked the month.
+TEST_F(NavigatorEdit, AnEmptyListLetsTheSorterGo)
+{
+    Arrange(false);
+    Dialogs.Answers = {mrNo};  // 2004/03 is let go
+    Pick(F_trieur->Comb_annee, 2);
+    ASSERT_EQ(F_trieur->Trieur->Nombre(), 0);
+    F_trieur->SBSuppr[0]->click();
+    ASSERT_TRUE(F_trieur->Modifie);
+    Dialogs.Answers = {mrYes};
+    F_trieur->Quitter->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Asked(LeaveQuestion), 2);
+    EXPECT_EQ(F_trieur, nullptr);
+    EXPECT_EQ(Widths(), "61 62 63");
+}
 
 }  // namespace
