@@ -1,6 +1,7 @@
 // A comment typed in the navigator while the sorter saves the month: every
 // way that saves (the command, the leave question of the year and month
-// steps, closing the sorter, ending the program) asks about it once, before
+// steps and of the lists refilled after "Nouveau Mois", closing the sorter,
+// ending the program) asks about it once, before
 // any photo takes a new number. Yes saves it with its photo, No lets it go,
 // Cancel or a closed box keeps it and the arrangement, as does a comment
 // that cannot be written. A year or month step whose save does not happen
@@ -30,7 +31,7 @@ namespace {
 const QString CommentQuestion = QStringLiteral("Voulez vous sauvegarder vos commentaires ?");
 const QString LeaveQuestion = QStringLiteral("Enregistrer l'organisation du mois?");
 
-enum class Way { Command, MonthStep, YearStep, CloseSorter, Quit };
+enum class Way { Command, MonthStep, YearStep, NewMonth, CloseSorter, Quit };
 
 struct EditCase {
     const char* Name;
@@ -93,7 +94,7 @@ protected:
     static std::deque<TModalResult> Script(const EditCase& c)
     {
         std::deque<TModalResult> answers;
-        if (c.How == Way::MonthStep || c.How == Way::YearStep || c.How == Way::CloseSorter)
+        if (c.How != Way::Command && c.How != Way::Quit)
             answers.push_back(mrYes);  // to the leave question
         if (!c.Answer)
             return answers;
@@ -115,6 +116,7 @@ protected:
         case Way::Command: F_trieur->Enregistrer->trigger(); break;
         case Way::MonthStep: Pick(F_trieur->Comb_mois, 0); break;
         case Way::YearStep: Pick(F_trieur->Comb_annee, 1); break;
+        case Way::NewMonth: F_trieur->NouveauMois->trigger(); break;  // its input cancelled: the lists refilled
         case Way::CloseSorter: F_trieur->Quitter->trigger(); break;
         case Way::Quit: F_princ->Quitter1->trigger(); break;
         }
@@ -255,7 +257,7 @@ TEST_F(NavigatorEdit, AFailedSaveOfTheLeaveQuestionKeepsTheMonth)
 // question (its failed save is a case of the quit tests).
 INSTANTIATE_TEST_SUITE_P(EveryWayEveryAnswer, NavigatorEdit,
                          ::testing::Values(EDIT_CASES(Command), EDIT_CASES(MonthStep), EDIT_CASES(YearStep),
-                                           EDIT_CASES(CloseSorter), EditCase{"QuitYes", Way::Quit, mrYes},
+                                           EDIT_CASES(NewMonth), EDIT_CASES(CloseSorter), EditCase{"QuitYes", Way::Quit, mrYes},
                                            EditCase{"QuitNo", Way::Quit, mrNo},
                                            EditCase{"QuitCancel", Way::Quit, mrCancel},
                                            EditCase{"QuitClosedBox", Way::Quit, std::nullopt}),
