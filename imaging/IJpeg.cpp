@@ -1,16 +1,21 @@
 #include "imaging/IJpeg.h"
 
 #include "imaging/IJL.h"
+#include "imaging/Orientation.h"
+#include "imaging/vxJpegInfo.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
 #include "platform/Streams.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace {
 
 constexpr std::uint16_t kCommentBuffer = 1024;
+
+std::atomic<bool> AutoOrientation_{true};
 
 // One codec record for one operation: zeroed, initialised, and freed on
 // every path when the initialisation succeeded.
@@ -150,6 +155,11 @@ void Blank(TBitmap& bitmap)
     bitmap.SetSize(width, height);
 }
 
+TPixelRows Rows(const TDIBSection& section)
+{
+    return {section.Bits, section.Width, section.Height, section.RowBytes};
+}
+
 bool Covers(const TRect& rect, const TGraphic& graphic)
 {
     return rect.Left == 0 && rect.Top == 0 && rect.Right == graphic.GetWidth() && rect.Bottom == graphic.GetHeight();
@@ -180,6 +190,7 @@ void TIJpeg::LoadFromFile(const AnsiString& fileName)
     FromFile_ = true;
     FromStream_ = false;
     NewLoad();
+    Orientation_ = AutoOrientation_ ? std::uint8_t(ReadOrientation(fileName)) : 1;
     if (DeferredDecoding)
         ReadHeader();
     else
@@ -195,6 +206,7 @@ void TIJpeg::LoadFromStream(TStream& stream)
     FromStream_ = true;
     FromFile_ = false;
     NewLoad();
+    Orientation_ = 1;
     SourceData_ = std::move(data);
     if (DeferredDecoding)
         ReadHeader();
@@ -226,7 +238,7 @@ void TIJpeg::ReadHeader()
     std::string path;
     if (ReadParams(p, path) != IJL_OK)
         return;
-    const TScaledSize size = ScaleDimensions(std::uint32_t(p.JPGWidth), std::uint32_t(p.JPGHeight), Scale_);
+    const TScaledSize size = Upright(ScaleDimensions(std::uint32_t(p.JPGWidth), std::uint32_t(p.JPGHeight), Scale_));
     if (Bitmap_)
         Resize(int(size.Width), int(size.Height), false);
 }
@@ -292,17 +304,27 @@ bool TIJpeg::ReadImage(JPEG_CORE_PROPERTIES& p, TBitmap* target)
     const int width = int(size.Width);
     const int height = int(size.Height);
     SetUpColour(p);
-    TBitmap& pixels = Destination(width, height, target);
+    const TScaledSize upright = Upright(size);
+    TBitmap& pixels = Destination(int(upright.Width), int(upright.Height), target);
     TDIBSection section;
     if (!pixels.GetDIBSection(section))
         return true;
+    // A photo to be turned is decoded as stored, then turned into place.
+    TBitmap stored;
+    TDIBSection decoded = section;
+    if (Orientation_ != 1) {
+        stored.SetSizeForWriting(width, height);
+        stored.GetDIBSection(decoded);
+    }
     p.DIBWidth = width;
     p.DIBHeight = -height;
     p.DIBPadBytes = DibPadBytes(width, p.DIBChannels);
-    p.DIBBytes = section.Bits;
+    p.DIBBytes = decoded.Bits;
     const int result = ijlRead(&p, ImageMode(FromFile_, Scale_));
     if (result >= 0)
         pixels.Modified = true;
+    if (result == IJL_OK && decoded.Bits != section.Bits)
+        TurnUpright(Rows(decoded), Rows(section), Orientation_);
     if (result != IJL_OK)
         Blank(pixels);
     if (result == IJL_OK && &pixels != Bitmap_.get()) {
@@ -337,6 +359,21 @@ void TIJpeg::Resize(int width, int height, bool keepPixels)
         Bitmap_->SetSize(0, 0);
     Bitmap_->SetSize(width, height);
     Changed();
+}
+
+TScaledSize TIJpeg::Upright(const TScaledSize& stored) const
+{
+    return SwapsAxes(Orientation_) ? TScaledSize{stored.Height, stored.Width} : stored;
+}
+
+void TIJpeg::SetAutoOrientation(bool on)
+{
+    AutoOrientation_ = on;
+}
+
+bool TIJpeg::AutoOrientation()
+{
+    return AutoOrientation_;
 }
 
 // Only decoded pixels are worth keeping; a pending image's are of no use.
@@ -441,6 +478,7 @@ void TIJpeg::AssignJpeg(const TIJpeg& source)
     FileName_ = source.FileName_;
     SourceData_ = source.SourceData_;
     Scale_ = source.Scale_;
+    Orientation_ = source.Orientation_;
     Decoded_ = source.Decoded_;
     Shared_ = source.Shared_;
     SetWidth(source.GetWidth());
