@@ -6,6 +6,8 @@
 
 #include "platform/Exceptions.h"
 
+#include "AutoOrientation.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -154,10 +156,11 @@ TEST(ExifCorpus, OrientationAgreesWithExiftoolAndTurnsTheHeaderSize)
         if (expected != 6)
             continue;
         ++turned;
-        TIJpeg::SetAutoOrientation(false);
         TIJpeg stored;
-        stored.LoadFromFile(path);
-        TIJpeg::SetAutoOrientation(true);
+        {
+            const TAutoOrientationScope off(false);
+            stored.LoadFromFile(path);
+        }
         EXPECT_EQ(jpeg.GetWidth(), stored.GetHeight()) << file;
         EXPECT_EQ(jpeg.GetHeight(), stored.GetWidth()) << file;
     }
