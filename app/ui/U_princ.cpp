@@ -130,6 +130,9 @@ void TF_princ::CreateMenu()
     PleinEcran->setCheckable(true);
     HauteQualite = AddItem(Fenetre, "&Haute Qualité");
     HauteQualite->setCheckable(true);
+    RotationAuto = AddItem(Fenetre, "Rotation &automatique");
+    RotationAuto->setCheckable(true);
+    RotationAuto->setChecked(true);
     Zoom1 = Fenetre->addMenu(IL_icones[16], QStringLiteral("&Zoom"));
     ZoomModes = new QActionGroup(this);
     UnSurUn = AddItem(Zoom1, "&1:1");
@@ -170,6 +173,7 @@ void TF_princ::CreateMenu()
     handler(Enregistrer1, &TF_princ::Enregistrer1Click);
     handler(PleinEcran, &TF_princ::PleinEcranClick);
     handler(HauteQualite, &TF_princ::HauteQualiteClick);
+    handler(RotationAuto, &TF_princ::RotationAutoClick);
     handler(UnSurUn, &TF_princ::UnSurUnClick);
     handler(Meilleur, &TF_princ::MeilleurClick);
     handler(Retaille, &TF_princ::RetailleClick);
@@ -211,6 +215,9 @@ void TF_princ::FormShow()
     try {
         if (Registre->OpenKey(SettingsKey, true))
             RestorePlacement();
+        if (Registre->ValueExists("PrRotation"))
+            RotationAuto->setChecked(Registre->ReadBool("PrRotation"));
+        TIJpeg::SetAutoOrientation(RotationAuto->isChecked());
         JpegCourant = NewJpegCourant();
         Preload = std::make_unique<TPreloader>();
         int zoom = 3;
@@ -384,6 +391,7 @@ void TF_princ::RetirePhoto()
     I_Photo->Picture().SetGraphic(nullptr);
     // The next layout must not bring back the photo shown before.
     JpegCourant = NewJpegCourant();
+    FichierCourant_.clear();
 }
 
 void TF_princ::ChargePhoto(const AnsiString& fileName)
@@ -392,6 +400,7 @@ void TF_princ::ChargePhoto(const AnsiString& fileName)
     // Whatever fails, the photo shown before must not come back under this
     // photo's name at the next layout.
     try {
+        FichierCourant_ = fileName;
         JpegCourant->LoadFromFile(fileName);
         if (Preload)
             Preload->Deliver(fileName, *JpegCourant);
@@ -524,6 +533,25 @@ void TF_princ::HauteQualiteClick()
         ZoomPlusClick();
     } else {
         SetZoomPercent(100);
+        OnResize();
+    }
+}
+
+// The photo shown is loaded again, turned or not; the photos decoded ahead
+// were decoded the other way, so the preload starts afresh.
+void TF_princ::RotationAutoClick()
+{
+    RotationAuto->setChecked(!RotationAuto->isChecked());
+    try {
+        Registre->WriteBool("PrRotation", RotationAuto->isChecked());
+    } catch (const ERegistryWriteError&) {
+        SettingsNotWritten();
+    }
+    Preload.reset();
+    TIJpeg::SetAutoOrientation(RotationAuto->isChecked());
+    Preload = std::make_unique<TPreloader>();
+    if (!FichierCourant_.empty()) {
+        ChargePhoto(FichierCourant_);
         OnResize();
     }
 }
