@@ -9,6 +9,8 @@
 #include "StartUpFixture.h"
 #include "TempDir.h"
 
+#include "app/Preload.h"
+#include "app/ui/U_info.h"
 #include "app/ui/U_princ.h"
 #include "imaging/IJpeg.h"
 #include "platform/ui/Image.h"
@@ -148,6 +150,35 @@ TEST_F(Oriented, TheMenuItemSwitchesTheShownPhotoAndIsKept)
     EXPECT_EQ(View(), QSize(344, 458));
     EXPECT_EQ(Copied().size(), QSize(kUprightWidth, kUprightHeight));
     EXPECT_TRUE(Settings().ReadBool("PrRotation"));
+    EXPECT_TRUE(Dialogs.Log.empty());
+}
+
+// A neighbour decoded ahead comes turned; after the switch the photos
+// decoded ahead the other way are not handed over. Turned by 180 degrees,
+// the photo keeps its size, so only its pixels tell.
+TEST_F(Oriented, NeighboursDecodedAheadFollowTheSwitch)
+{
+    FixtureAlbum album(Album.Path());
+    album.AddPhoto("2004/05/001", 64, 48);
+    album.AddOrientedPhoto("2004/05/002", MarkedCorners(300, 200, 32, 3), 3);
+    SetLastPhoto(0, 0, 0);
+    ASSERT_TRUE(Start());
+    // The photo stepped to comes decoded by the preload, ahead or at once.
+    const auto step = [](bool marked) {
+        F_princ->Preload->WaitIdle();
+        F_info->B_suivClick();
+        EXPECT_TRUE(F_princ->JpegCourant->Decoded());
+        const QImage screen = F_princ->I_Photo->grab().toImage();
+        ASSERT_EQ(screen.size(), QSize(300, 200));
+        EXPECT_EQ(screen.pixelColor(4, 4).red() > 200, marked);
+    };
+    step(true);
+    F_info->B_precClick();
+    F_princ->Preload->WaitIdle();
+    F_princ->RotationAuto->trigger();  // off, while 002 is held turned
+    step(false);
+    F_info->B_precClick();
+    step(false);
     EXPECT_TRUE(Dialogs.Log.empty());
 }
 
