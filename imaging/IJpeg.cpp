@@ -10,12 +10,31 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <mutex>
+#include <utility>
 
 namespace {
 
 constexpr std::uint16_t kCommentBuffer = 1024;
 
 std::atomic<bool> AutoOrientation_{true};
+
+// The memory of the stored pixels of the last turned decode, for the next
+// one: fresh memory of a photo's size costs half a decode in page faults.
+std::mutex SpareMutex_;
+QImage Spare_;
+
+QImage TakeSpare()
+{
+    const std::lock_guard lock(SpareMutex_);
+    return std::exchange(Spare_, QImage());
+}
+
+void KeepSpare(QImage image)
+{
+    const std::lock_guard lock(SpareMutex_);
+    std::swap(Spare_, image);
+}
 
 // One codec record for one operation: zeroed, initialised, and freed on
 // every path when the initialisation succeeded.
@@ -313,6 +332,7 @@ bool TIJpeg::ReadImage(JPEG_CORE_PROPERTIES& p, TBitmap* target)
     TBitmap stored;
     TDIBSection decoded = section;
     if (Orientation_ != 1) {
+        stored.SetImage(TakeSpare());
         stored.SetSizeForWriting(width, height);
         stored.GetDIBSection(decoded);
     }
@@ -323,8 +343,13 @@ bool TIJpeg::ReadImage(JPEG_CORE_PROPERTIES& p, TBitmap* target)
     const int result = ijlRead(&p, ImageMode(FromFile_, Scale_));
     if (result >= 0)
         pixels.Modified = true;
-    if (result == IJL_OK && decoded.Bits != section.Bits)
-        TurnUpright(Rows(decoded), Rows(section), Orientation_);
+    if (decoded.Bits != section.Bits) {
+        if (result == IJL_OK)
+            TurnUpright(Rows(decoded), Rows(section), Orientation_);
+        QImage memory = stored.Image();
+        stored.SetSize(0, 0);
+        KeepSpare(std::move(memory));
+    }
     if (result != IJL_OK)
         Blank(pixels);
     if (result == IJL_OK && &pixels != Bitmap_.get()) {

@@ -47,13 +47,14 @@ void CopyPixel(std::uint8_t* to, const std::uint8_t* from)
     to[2] = from[2];
 }
 
-// Upright rows [first, last), tile by tile.
-void TurnRows(const TWalk& walk, const TPixelRows& u, int first, int last)
+// Upright rows [first, last), tile by tile; tiles as wide as the picture
+// where the stored pixels of a row lie in one row too.
+void TurnRows(const TWalk& walk, const TPixelRows& u, int first, int last, int tileWidth)
 {
     for (int ty = first; ty < last; ty += kTile) {
         const int yEnd = std::min(ty + kTile, last);
-        for (int tx = 0; tx < u.Width; tx += kTile) {
-            const int xEnd = std::min(tx + kTile, u.Width);
+        for (int tx = 0; tx < u.Width; tx += tileWidth) {
+            const int xEnd = std::min(tx + tileWidth, u.Width);
             for (int y = ty; y < yEnd; ++y) {
                 std::uint8_t* row = u.Bits + u.Stride * y;
                 for (int x = tx; x < xEnd; ++x)
@@ -75,10 +76,11 @@ void TurnUpright(const TPixelRows& stored, const TPixelRows& upright, int orient
     if (stored.Width <= 0 || stored.Height <= 0)
         return;
     const TWalk walk = WalkFor(stored, orientation);
+    const int tileWidth = SwapsAxes(orientation) ? kTile : upright.Width;
     const std::int64_t pixels = std::int64_t(upright.Width) * upright.Height;
     const int bands = int(std::clamp<std::int64_t>(pixels / kPixelsPerBand, 1, TTaskPool::Shared().Size()));
     if (bands == 1) {
-        TurnRows(walk, upright, 0, upright.Height);
+        TurnRows(walk, upright, 0, upright.Height, tileWidth);
         return;
     }
     // Bands of whole tiles, so that no tile is split between two of them.
@@ -86,6 +88,6 @@ void TurnUpright(const TPixelRows& stored, const TPixelRows& upright, int orient
     TTaskPool::Shared().Run(bands, [&](int band) {
         const int first = tiles * band / bands * kTile;
         const int last = std::min(tiles * (band + 1) / bands * kTile, upright.Height);
-        TurnRows(walk, upright, first, last);
+        TurnRows(walk, upright, first, last, tileWidth);
     });
 }
