@@ -77,12 +77,12 @@ void TurnUpright(const TPixelRows& stored, const TPixelRows& upright, int orient
         return;
     const TWalk walk = WalkFor(stored, orientation);
     const int tileWidth = SwapsAxes(orientation) ? kTile : upright.Width;
-    const std::int64_t pixels = std::int64_t(upright.Width) * upright.Height;
-    const int bands = int(std::clamp<std::int64_t>(pixels / kPixelsPerBand, 1, TTaskPool::Shared().Size()));
-    if (bands == 1) {
+    const std::int64_t worth = std::int64_t(upright.Width) * upright.Height / kPixelsPerBand;
+    if (worth < 2) {  // a thumbnail: the pool is not even started for it
         TurnRows(walk, upright, 0, upright.Height, tileWidth);
         return;
     }
+    const int bands = int(std::min<std::int64_t>(worth, TTaskPool::Shared().Size()));
     // Bands of whole tiles, so that no tile is split between two of them.
     const int tiles = (upright.Height + kTile - 1) / kTile;
     TTaskPool::Shared().Run(bands, [&](int band) {
