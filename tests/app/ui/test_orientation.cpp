@@ -101,6 +101,22 @@ TEST_P(OrientedLayout, LaysOutThePhotoUpright)
 INSTANTIATE_TEST_SUITE_P(Modes, OrientedLayout,
                          ::testing::Values(ModeCase{2, {344, 458}}, ModeCase{1, {kUprightWidth, kUprightHeight}}));
 
+// "Zoom +" enlarges the upright size; high quality resamples the upright
+// pixels to the view's size.
+TEST_F(Oriented, ZoomStepAndHighQualityWorkOnTheUprightPhoto)
+{
+    StartOnTagged(2);
+    F_princ->HauteQualite->trigger();
+    ASSERT_NE(Shown(), nullptr);
+    EXPECT_EQ(QSize(Shown()->GetWidth(), Shown()->GetHeight()), QSize(344, 458));
+    const QImage resampled = Copied();
+    EXPECT_GT(resampled.pixelColor(5, 5).red(), 200);
+    EXPECT_GT(resampled.pixelColor(resampled.width() - 5, 5).green(), 160);
+    F_princ->HauteQualite->trigger();
+    F_princ->ZoomPlus->trigger();
+    EXPECT_EQ(View(), QSize(3300, 4400));
+}
+
 TEST_F(Oriented, PrintsInPortraitAndCopiesTheUprightPicture)
 {
     StartOnTagged(3);
