@@ -1,5 +1,6 @@
 #include "app/ui/U_princ.h"
 
+#include "app/AlbumRoot.h"
 #include "app/Preload.h"
 #include "app/ResampledPicture.h"
 #include "app/ui/U_apropos.h"
@@ -224,6 +225,8 @@ void TF_princ::FormShow()
         if (Registre->ValueExists("PrZoom"))
             zoom = Registre->ReadInteger("PrZoom") & 0xFF;
         ApplyZoomMode(zoom);
+        if (!RememberAlbum(*Registre))
+            SettingsNotWritten();
         ProcessMessages();
     } catch (const std::exception&) {
         StartUpFailed();

@@ -42,10 +42,11 @@ apt_get() {
     done
 }
 
-# What building and running Pellimar needs.
+# What building and running Pellimar needs (rsvg-convert draws the PNG
+# icons from the SVG).
 BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev libqt6svg6 qt6-qpa-plugins
                 libjpeg62-turbo-dev libxcb1-dev libgtest-dev googletest fonts-dejavu-core fonts-liberation
-                qt6-translations-l10n)
+                qt6-translations-l10n librsvg2-bin)
 # What the end-to-end tests need besides: a virtual display, a window
 # manager, key strokes, screenshots.
 DISPLAY_PACKAGES=(xvfb xauth openbox xdotool imagemagick x11-utils)
@@ -56,3 +57,7 @@ BENCH_PACKAGES=(libbenchmark-dev libturbojpeg0-dev)
 # What the end-to-end test of the photo commands needs besides: the X
 # clipboard read back, a print server with a PDF printer, PDF tools.
 COMMAND_TEST_PACKAGES=(xclip cups-daemon cups-client printer-driver-cups-pdf poppler-utils)
+# What the Debian package is made and checked with: CPack's dependency
+# list (dpkg-shlibdeps), lintian, and the checks of the desktop entry and of
+# the AppStream metadata.
+PACKAGE_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream)

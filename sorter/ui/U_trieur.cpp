@@ -527,7 +527,7 @@ void TF_trieur::OuvrirClick()
 {
     TFileDialogRequest request;
     request.Title = QStringLiteral("Ouvrir");
-    request.Filter = QStringLiteral("Fichier image JPEG (*.jpg)");
+    request.Filter = QStringLiteral("Fichier image JPEG (*.jpg)|*.jpg");
     request.DefaultExt = QStringLiteral("jpg");
     request.InitialDir = BD_OuvrePhotoDir;
     TRegistry& settings = *Owner_->Registre;
@@ -540,8 +540,15 @@ void TF_trieur::OuvrirClick()
     request.OnFolderChange = [this](const QString& folder) { Guard([&] { BD_OuvrePhotoFolderChange(folder); }); };
     if (!Dialogs().OpenPicture(request))
         return;
+    const AnsiString file = ToAnsi(request.FileName);
+    // A name typed in the dialog may be any file's; only a photo, as the
+    // album lists photos, may become one. A comment chosen as a photo
+    // would be its own comment.
+    if (!MatchesMask(ExtractFileName(file), "*.jpg")) {
+        Beep();
+        return;
+    }
     try {
-        const AnsiString file = ToAnsi(request.FileName);
         const AnsiString folder = ExtractFilePath(file);
         BD_OuvrePhotoDir = FromAnsi(folder);
         Trieur->ChoisitCourante(folder, ExtractFileName(file));

@@ -8,6 +8,7 @@
 #include "platform/Files.h"
 #include "FileSizeLimit.h"
 #include "TempDir.h"
+#include "Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -219,12 +220,12 @@ TEST_F(BaseFile, ChargeBaseFailsOnWhatIsNotARegularFileWithoutBlocking)
 
 TEST_F(BaseFile, ChargeBaseFailsOnAFileThatCannotBeRead)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the superuser";
     WriteFile(Disk(), Example);
     ::chmod(Disk().c_str(), 0);
-    Loaded index;
-    EXPECT_THROW(ChargeBase(File(), index.Fichiers, index.MotsClefs), EFOpenError);
+    AsUnprivilegedUser({Dir.Path()}, [&] {
+        Loaded index;
+        EXPECT_THROW(ChargeBase(File(), index.Fichiers, index.MotsClefs), EFOpenError);
+    });
 }
 
 // The disk fills part way through the write.

@@ -191,8 +191,8 @@ TEST_F(Save, TheThousandthEntryIsNamed1000)
     const std::vector<AnsiString> listed = ListPhotos(Utf8ToAnsi(Dir.Path()), "2004", "03");
     ASSERT_EQ(listed.size(), 1000u);
     EXPECT_EQ(listed[99], "100");
-    EXPECT_EQ(listed[100], "1000");  // by name, between 100 and 101
-    EXPECT_EQ(listed[101], "101");
+    EXPECT_EQ(listed[100], "101");
+    EXPECT_EQ(listed[999], "1000");  // by number, after 999
     EXPECT_EQ(Join(Faults()), "");
 }
 

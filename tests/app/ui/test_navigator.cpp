@@ -5,6 +5,7 @@
 #include "FixtureAlbum.h"
 #include "ModalSteps.h"
 #include "StartUpFixture.h"
+#include "Unprivileged.h"
 #include "tools/ExifWriter.h"
 
 #include "app/ui/U_info.h"
@@ -419,12 +420,10 @@ INSTANTIATE_TEST_SUITE_P(
 class UnreadableComment : public FailedStep, public ::testing::WithParamInterface<bool> {};
 
 // The same for a comment that cannot be read at start-up: a FIFO, or a
-// file that only its owner may write (mode 200).
+// file that only its owner may write (mode 200), as a user whom that binds.
 TEST_P(UnreadableComment, AtStartUpIsNeverOverwritten)
 {
     const bool fifo = GetParam();
-    if (!fifo && ::geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
     FixtureAlbum album(Album.Path());
     album.AddPhoto("2004/05/001");
     album.AddPhoto("2004/05/002");
@@ -435,12 +434,14 @@ TEST_P(UnreadableComment, AtStartUpIsNeverOverwritten)
         album.AddComment("2004/05/001", "secret");
         ::chmod(comment.c_str(), 0200);
     }
-    StartAtFirstPhoto();
-    EXPECT_FALSE(F_info->Enregistrer->isEnabled());
-    Dialogs.Answers = {mrYes};
-    F_princ->Suivante1->trigger();
-    EXPECT_FALSE(AskedToSave());
-    EXPECT_EQ(Shown(), "2004/05/002");
+    AsUnprivilegedUser({Album.Path(), Config.Path()}, [&] {
+        StartAtFirstPhoto();
+        EXPECT_FALSE(F_info->Enregistrer->isEnabled());
+        Dialogs.Answers = {mrYes};
+        F_princ->Suivante1->trigger();
+        EXPECT_FALSE(AskedToSave());
+        EXPECT_EQ(Shown(), "2004/05/002");
+    });
     if (fifo) {
         EXPECT_TRUE(IsFifo(comment));
     } else {

@@ -62,6 +62,18 @@ protected:
         return *Form_chercheur;
     }
 
+    // Opens the window, rebuilds the index and finds the photos of one
+    // keyword.
+    TForm_chercheur& Find(const char* keyword)
+    {
+        TForm_chercheur& w = Open();
+        Click(w.BitBtn_recharger);
+        Choose(keyword);
+        Click(w.BitBtn_ajouter);
+        Click(w.BitBtn_ok);
+        return w;
+    }
+
     static void CloseSearch()
     {
         Form_chercheur->close();
@@ -225,6 +237,19 @@ TEST_F(SearchWindow, ExpressionButtonsAndKeysBuildTheSearch)
     EXPECT_TRUE(Dialogs.Log.empty());
 }
 
+TEST_F(SearchWindow, FoundPhotosOfAMonthBeyond999ListByNumber)
+{
+    FixtureAlbum album(Album.Path());
+    for (const char* photo : {"1000", "099", "1001", "101", "100", "999"}) {
+        album.AddPhoto(std::string("2004/05/") + photo);
+        album.AddComment(std::string("2004/05/") + photo, "mer");
+    }
+    ASSERT_TRUE(Start());
+    Find("mer");
+    EXPECT_EQ(Results(), (QStringList{"2004\\05\\099.jpg", "2004\\05\\100.jpg", "2004\\05\\101.jpg",
+                                      "2004\\05\\999.jpg", "2004\\05\\1000.jpg", "2004\\05\\1001.jpg"}));
+}
+
 TEST_F(SearchWindow, KeywordListIsSortedByTheLocaleAndNothingIsChosen)
 {
     MakeAlbum();
@@ -250,11 +275,7 @@ TEST_F(SearchWindow, ASelectedResultShowsItsCommentAndAQuarterScalePreview)
 {
     MakeAlbum();
     ASSERT_TRUE(Start());
-    TForm_chercheur& w = Open();
-    Click(w.BitBtn_recharger);
-    Choose("mer");
-    Click(w.BitBtn_ajouter);
-    Click(w.BitBtn_ok);
+    TForm_chercheur& w = Find("mer");
     // A file that is not a picture, for the last case below.
     WriteFile(Album / "2004/02/notes.jpg", "not a JPEG");
 
@@ -330,11 +351,7 @@ TEST_F(SearchWindow, AfficherShowsThePhotoThroughTheNavigatorAndCloses)
 {
     MakeAlbum();
     ASSERT_TRUE(Start());
-    TForm_chercheur& w = Open();
-    Click(w.BitBtn_recharger);
-    Choose("Vacances");
-    Click(w.BitBtn_ajouter);
-    Click(w.BitBtn_ok);
+    TForm_chercheur& w = Find("Vacances");
     Select("2003\\07\\002.jpg");
     Click(w.BitBtn_afficher);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -357,11 +374,7 @@ TEST_F(SearchWindow, AfficherOfAPhotoNoLongerListedLeavesTheLevelsUnselected)
 {
     MakeAlbum();
     ASSERT_TRUE(Start());
-    TForm_chercheur& w = Open();
-    Click(w.BitBtn_recharger);
-    Choose("Neige");
-    Click(w.BitBtn_ajouter);
-    Click(w.BitBtn_ok);
+    TForm_chercheur& w = Find("Neige");
     QDir(QString::fromStdString(Album / "2004/02")).removeRecursively();
     Select("2004\\02\\001.jpg");
     Click(w.BitBtn_afficher);

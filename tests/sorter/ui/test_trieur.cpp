@@ -10,6 +10,7 @@
 #include "app/ui/U_info.h"
 #include "app/ui/U_princ.h"
 #include "imaging/IJpeg.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Image.h"
 #include "sorter/ui/U_trieur.h"
 
@@ -20,17 +21,13 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <sys/stat.h>
 
 namespace {
-
-void Select(QComboBox* list, int index)
-{
-    list->setCurrentIndex(index);
-}
 
 ScriptedDialogs::TextAnswer Typed(const char* text)
 {
@@ -397,6 +394,46 @@ TEST_F(Sorter, APhotoOpenedFromTheInboxIsPlacedIntoTheMonth)
     Dialogs.TextAnswers = {Cancelled};
     F_trieur->OuvrirClick();
     EXPECT_EQ(Dialogs.Log.back().Kind, "open");
+}
+
+// The dialog offers JPEG photos only. A name typed in it that is not one,
+// a comment above all, is refused with a beep and changes nothing.
+TEST_F(Sorter, TheOpenDialogTakesOnlyJpegPhotos)
+{
+    MakeAlbum();
+    FixtureAlbum inbox(Album.Path());
+    inbox.AddPhoto("A_Trier/IMG_0413", 64, 48);
+    ASSERT_EQ(::rename(Disk("A_Trier/IMG_0413.jpg").c_str(), Disk("A_Trier/IMG_0413.JPG").c_str()), 0);
+    inbox.AddComment("A_Trier/K", "Kayak");
+    for (const char* other : {"notes.jpg.txt", "x.jpeg", "001.jpg~"})
+        WriteFile(Disk(std::string("A_Trier/") + other), "x");
+    Open(0, 1, 1);  // 2004/03/002
+    int beeps = 0;
+    SetBeep([&] { ++beeps; });
+    const auto quiet = qScopeGuard([] { SetBeep(nullptr); });
+    const QString folder = QString::fromStdString(Disk("A_Trier")) + "/";
+
+    for (const char* refused : {"K.txt", "notes.jpg.txt", "x.jpeg", "001.jpg~"}) {
+        SCOPED_TRACE(refused);
+        const int before = beeps;
+        Dialogs.TextAnswers = {{true, folder + refused, {}}};
+        F_trieur->OuvrirClick();
+        EXPECT_EQ(beeps, before + 1);
+        EXPECT_EQ(Model().Courante.Fichier, "002.jpg");
+        EXPECT_EQ(Model().PosCourante, 2);
+        EXPECT_EQ(F_trieur->M_info->toPlainText(), "Pas d'info disponible");
+    }
+    ASSERT_FALSE(Dialogs.Log.empty());
+    EXPECT_EQ(Dialogs.Log.back().Kind, "open");
+    EXPECT_EQ(Dialogs.Log.back().Request.Filter, "Fichier image JPEG (*.jpg)|*.jpg");
+    EXPECT_EQ(Dialogs.Log.back().Request.DefaultExt, "jpg");
+
+    const int before = beeps;
+    Dialogs.TextAnswers = {{true, folder + "IMG_0413.JPG", {}}};
+    F_trieur->OuvrirClick();
+    EXPECT_EQ(beeps, before);
+    EXPECT_EQ(Model().Courante.Fichier, "IMG_0413.JPG");
+    EXPECT_EQ(Model().PosCourante, 0);
 }
 
 TEST_F(Sorter, TheCommentIsSavedBesideThePhotoWhereItLies)
