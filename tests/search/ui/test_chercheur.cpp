@@ -335,11 +335,7 @@ TEST_F(SearchWindow, ThePreviewOfATurnedPhotoStandsUpright)
     WriteFile(Album / "2004/02/001.jpg", OrientedJpeg(MarkedCorners(3000, 4000, 512, 6), 6));
     album.AddComment("2004/02/001", "mer");
     ASSERT_TRUE(Start());
-    TForm_chercheur& w = Open();
-    Click(w.BitBtn_recharger);
-    Choose("mer");
-    Click(w.BitBtn_ajouter);
-    Click(w.BitBtn_ok);
+    TForm_chercheur& w = Find("mer");
     Select("2004\\02\\001.jpg");
     EXPECT_EQ(w.Image_apercu->size(), QSize(111, 148));
     const QImage shown = w.Image_apercu->grab().toImage();
