@@ -540,8 +540,9 @@ void TF_princ::HauteQualiteClick()
     }
 }
 
-// The photo shown is loaded again, turned or not; the photos decoded ahead
-// were decoded the other way, so the preload starts afresh.
+// The photo shown, the sorter's pictures and the search window's preview
+// are loaded again, turned or not; the photos decoded ahead were decoded
+// the other way, so the preload starts afresh.
 void TF_princ::RotationAutoClick()
 {
     RotationAuto->setChecked(!RotationAuto->isChecked());
@@ -557,6 +558,10 @@ void TF_princ::RotationAutoClick()
         ChargePhoto(FichierCourant_);
         OnResize();
     }
+    if (Trieur->isChecked() && F_trieur)
+        F_trieur->RechargeImages();
+    if (Chercheur->isChecked() && Form_chercheur)
+        Form_chercheur->RechargeApercu();
 }
 
 void TF_princ::PleinEcranClick()

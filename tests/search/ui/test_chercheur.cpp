@@ -341,6 +341,10 @@ TEST_F(SearchWindow, ThePreviewOfATurnedPhotoStandsUpright)
     const QImage shown = w.Image_apercu->grab().toImage();
     EXPECT_GT(shown.pixelColor(2, 2).red(), 200);
     EXPECT_GT(shown.pixelColor(shown.width() - 3, 2).green(), 160);
+    // Off from the main window's menu: the stored pixels, at once.
+    F_princ->RotationAuto->trigger();
+    EXPECT_EQ(w.Image_apercu->size(), QSize(148, 111));
+    EXPECT_LT(w.Image_apercu->grab().toImage().pixelColor(2, 2).red(), 200);
 }
 
 TEST_F(SearchWindow, AfficherShowsThePhotoThroughTheNavigatorAndCloses)
