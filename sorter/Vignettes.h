@@ -26,6 +26,7 @@ public:
     // as when it was kept and photos are turned as then; null otherwise.
     std::unique_ptr<TGraphic> Cherche(const AnsiString& chemin);
     void Garde(const AnsiString& chemin, const TGraphic& image);
+    void Oublie() { Gardees_.clear(); }
 
 private:
     struct TVignette {

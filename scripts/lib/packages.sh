@@ -47,6 +47,12 @@ apt_get() {
 BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev libqt6svg6 qt6-qpa-plugins
                 libjpeg62-turbo-dev libxcb1-dev libgtest-dev googletest fonts-dejavu-core fonts-liberation
                 qt6-translations-l10n librsvg2-bin)
+# The month save's tests on disks formatted for Windows: exFAT and NTFS
+# images formatted and mounted through FUSE.
+WINDOWS_DISK_PACKAGES=(exfat-fuse exfatprogs ntfs-3g fuse3)
+# What the program itself runs: xdg-open and xdg-email, which hand a
+# folder or a mail to the desktop's programs.
+RUN_PACKAGES=(xdg-utils)
 # What the end-to-end tests need besides: a virtual display, a window
 # manager, key strokes, screenshots.
 DISPLAY_PACKAGES=(xvfb xauth openbox xdotool imagemagick x11-utils)

@@ -370,6 +370,35 @@ TEST_F(SearchWindow, AfficherShowsThePhotoThroughTheNavigatorAndCloses)
     EXPECT_TRUE(PathExists(Base()));  // written as it was destroyed
 }
 
+// The comment being edited in the navigator is asked about first: Cancel
+// keeps the window, the navigator and the edits; Yes saves, then shows.
+TEST_F(SearchWindow, AfficherAsksAboutTheNavigatorsEditedComment)
+{
+    MakeAlbum();
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(F_info->Comb_photo->currentText(), "003");  // 2004/02/003, "mer"
+    F_info->M_info->insertPlainText(QStringLiteral("Vu "));
+    TForm_chercheur& w = Find("Vacances");
+    Select("2003\\07\\002.jpg");
+    Dialogs.Answers = {mrCancel};
+    Click(w.BitBtn_afficher);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(Form_chercheur, &w);
+    EXPECT_TRUE(F_princ->Chercheur->isChecked());
+    EXPECT_EQ(F_info->Comb_mois->currentText(), "02");
+    EXPECT_EQ(F_info->M_info->toPlainText(), "Vu mer");
+    EXPECT_TRUE(F_info->Enregistrer->isEnabled());
+
+    Dialogs.Answers = {mrYes};
+    Click(w.BitBtn_afficher);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ReadFile(Album / "2004/02/003.txt"), "Vu mer");
+    EXPECT_EQ(F_info->Comb_mois->currentText(), "07");
+    EXPECT_EQ(F_info->Comb_photo->currentText(), "002");
+    EXPECT_EQ(Form_chercheur, nullptr);
+    EXPECT_EQ(Dialogs.Log.size(), 2u);
+}
+
 TEST_F(SearchWindow, AfficherOfAPhotoNoLongerListedLeavesTheLevelsUnselected)
 {
     MakeAlbum();
@@ -432,6 +461,22 @@ TEST_F(SearchWindow, LoadsBaseAlbAndWritesTheRebuiltIndexWhenTheProgramCloses)
     EXPECT_NE(written.find("\r\nVacances\r\n2\r\n"), std::string::npos) << written;
     EXPECT_EQ(written.find("VIEUX"), std::string::npos);
     EXPECT_TRUE(Dialogs.Log.empty()) << Messages().join('\n').toStdString();
+}
+
+// The load disables the keyword list while it reads base.alb; the focus
+// that the tab order gives the list must come back once it is filled.
+TEST_F(SearchWindow, TheKeywordListHasTheFocusOnceTheWindowIsReady)
+{
+    MakeAlbum();
+    WriteFile(Base(), "1\r\n2003\\07\\001.jpg\r\n1\r\nrouge\r\n1\r\n0\r\n");
+    ASSERT_TRUE(Start());
+    TForm_chercheur& w = Open();
+    ASSERT_TRUE(w.ComboBox_clefs->isEnabled());
+    EXPECT_EQ(w.focusWidget(), w.ComboBox_clefs);
+    // A rebuild from the button leaves the focus on the button.
+    w.BitBtn_recharger->setFocus();
+    Click(w.BitBtn_recharger);
+    EXPECT_EQ(w.focusWidget(), w.BitBtn_recharger);
 }
 
 TEST_F(SearchWindow, ABadBaseAlbIsReportedOnceDeletedAndReplacedByTheEmptyIndex)
