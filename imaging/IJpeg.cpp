@@ -175,6 +175,15 @@ void Blank(TBitmap& bitmap)
     bitmap.SetSize(width, height);
 }
 
+// A turned read holds the pixels as stored beside the upright ones.
+void CountStoredCopy(TIJpeg::THeaderCost& cost)
+{
+    for (int scale = 0; scale < 4; ++scale) {
+        const TScaledSize size = ScaleDimensions(std::uint32_t(cost.Width), std::uint32_t(cost.Height), scale);
+        cost.Bytes[scale] += std::int64_t(DibAlignedRowBytes(int(size.Width), 3)) * size.Height;
+    }
+}
+
 TPixelRows Rows(const TDIBSection& section)
 {
     return {section.Bits, section.Width, section.Height, section.RowBytes};
@@ -262,6 +271,8 @@ void TIJpeg::ReadHeader()
     if (result == IJL_OK || result == IJL_INVALID_SIZE) {
         HeaderCost_ = {p.JPGWidth, p.JPGHeight, {}};
         std::copy(std::begin(p.jprops.read_bytes), std::end(p.jprops.read_bytes), HeaderCost_.Bytes);
+        if (Orientation_ != 1)
+            CountStoredCopy(HeaderCost_);
     }
     // Nor is memory claimed for a size that no read at this scale may fill.
     if (result != IJL_OK || HeaderCost_.Bytes[std::min<int>(Scale_, 3)] > IJL_MaxReadBytes())

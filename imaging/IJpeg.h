@@ -64,8 +64,9 @@ public:
     std::uint8_t Orientation() const { return Orientation_; }
 
     // The image's full size and what a read costs at each scale (0 to 3),
-    // as the read bound counts it, from the last load's header; all zero
-    // when the header could not be read. A load over the bound at its scale
+    // as the read bound counts it (a turned load counting the stored pixels
+    // it turns from too), from the last load's header; all zero when the
+    // header could not be read. A load over the bound at its scale
     // keeps the size it had, as for a header that cannot be read.
     struct THeaderCost {
         int Width = 0;
