@@ -44,6 +44,7 @@ public:
     void RetailleClick();
     void ZoomPlusClick();
     void HauteQualiteClick();
+    void RotationAutoClick();
     void PleinEcranClick();
     void InformationsClick();
     void ChercheurClick();
@@ -104,6 +105,7 @@ public:
     QMenu* Fenetre = nullptr;
     QAction* PleinEcran = nullptr;
     QAction* HauteQualite = nullptr;
+    QAction* RotationAuto = nullptr;  // photos turned upright by their EXIF orientation
     QMenu* Zoom1 = nullptr;
     QActionGroup* ZoomModes = nullptr;
     QAction* UnSurUn = nullptr;
@@ -161,6 +163,7 @@ private:
     bool Shown_ = false;  // the first show has run the set-up
     bool Terminated_ = false;
     bool SettingsNotWrittenShown_ = false;
+    AnsiString FichierCourant_;  // the photo file of the last load, empty for none
 };
 
 extern TF_princ* F_princ;

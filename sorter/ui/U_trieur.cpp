@@ -464,6 +464,13 @@ void TF_trieur::MontreCourante()
     Enregistrer1->setEnabled(false);
 }
 
+void TF_trieur::RechargeImages()
+{
+    RafraichitBande();
+    if (!Trieur->Courante.Fichier.empty())
+        Affiche(Trieur->Courante, *I_grande, true);
+}
+
 void TF_trieur::ImageClick(int slot)
 {
     const int a = slot == 0 ? 0 : ScrollBar1->value() + slot - 2;

@@ -64,6 +64,9 @@ public:
     // What the model shows on the window.
     void RafraichitBande();
     void MontreCourante();
+    // The strip and the preview loaded again from their files, the comment
+    // left as it is: the main window's "Rotation &automatique" changes them.
+    void RechargeImages();
 
     std::unique_ptr<TTrieur> Trieur;
     bool Modifie = false;

@@ -3,6 +3,7 @@
 // question, new months, the open dialog, the comment, saving and the
 // navigator brought to the saved month.
 
+#include "AutoOrientation.h"
 #include "FixtureAlbum.h"
 #include "StartUpFixture.h"
 
@@ -170,6 +171,41 @@ TEST_F(Sorter, OpensOnTheNavigatorsPhotoAtTheTopOfTheStrip)
     EXPECT_FALSE(F_princ->Trieur->isChecked());
     EXPECT_EQ(Asked(LeaveQuestion), 0);
 }
+
+// A 4000 x 3000 photo stored on its side (orientation 6): the strip and the
+// preview size it upright, 375 x 500 at one eighth and 1500 x 2000 at one
+// half; off, as stored.
+class OrientedSorter : public Sorter, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(OrientedSorter, SizesTheSlotAndThePreviewUpright)
+{
+    const bool on = GetParam();
+    const TAutoOrientationScope restore(true);  // what the loads of other tests find
+    WriteFile(Album / "2004/03/001.jpg", OrientedJpeg(MarkedCorners(3000, 4000, 512, 6), 6));
+    Settings().WriteBool("PrRotation", on);
+    Open(0, 0, 0);
+    const auto expectTurned = [](bool turned) {
+        EXPECT_EQ(F_trieur->Images[0]->size(), turned ? QSize(59, 79) : QSize(79, 59));
+        EXPECT_EQ(F_trieur->I_grande->size(), turned ? QSize(239, 319) : QSize(319, 239));
+        for (TImage* image : {F_trieur->Images[0], F_trieur->I_grande}) {
+            const QImage shown = image->grab().toImage();
+            const QColor topLeft = shown.pixelColor(2, 2), topRight = shown.pixelColor(shown.width() - 3, 2);
+            EXPECT_EQ(topLeft.red() > 200, turned) << image->width();
+            EXPECT_EQ(topRight.green() > 160, turned) << image->width();
+        }
+    };
+    expectTurned(on);
+    // The main window's switch reloads the strip, whose kept pictures were
+    // decoded the other way, and the preview; the comment stays as edited.
+    F_trieur->M_info->setPlainText("en cours");
+    F_princ->RotationAuto->trigger();
+    expectTurned(!on);
+    F_princ->RotationAuto->trigger();
+    expectTurned(on);
+    EXPECT_EQ(F_trieur->M_info->toPlainText(), "en cours");
+}
+
+INSTANTIATE_TEST_SUITE_P(Switch, OrientedSorter, ::testing::Bool());
 
 TEST_F(Sorter, APhotoBeyondTheHundredthOpensTheStripOnItself)
 {
