@@ -329,7 +329,9 @@ void TF_princ::closeEvent(QCloseEvent* event)
 // window still works; a save that fails keeps the program open.
 void TF_princ::FormCloseQuery(bool& canClose)
 {
-    canClose = (!F_info || F_info->ConfirmLeaveComment()) && (!F_trieur || F_trieur->FormCloseQuery());
+    // The navigator's comment is asked about once: the sorter's save does
+    // not ask again.
+    canClose = (!F_info || F_info->ConfirmLeaveComment()) && (!F_trieur || F_trieur->FormCloseQuery(true));
 }
 
 void TF_princ::OnClose()

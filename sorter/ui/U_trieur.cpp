@@ -28,6 +28,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
@@ -308,8 +309,9 @@ void TF_trieur::closeEvent(QCloseEvent* event)
         Guard([this] { OnClose(); });
 }
 
-bool TF_trieur::FormCloseQuery()
+bool TF_trieur::FormCloseQuery(bool navigateurRepondu)
 {
+    const QScopedValueRollback repondu(NavigateurRepondu_, navigateurRepondu);
     if (!QuestionCommentaire() || !QuestionEnregistrer())
         return false;
     Modifie = false;  // No: the arrangement is let go
@@ -337,6 +339,8 @@ void TF_trieur::Comb_anneeDblClick()
     Fill(Comb_annee, ListYears(Racine()));
     Select(Comb_annee, F_info->Comb_annee->currentIndex());
     Comb_anneeChange();
+    if (Modifie)  // the month listed stays
+        return;
     Select(Comb_mois, F_info->Comb_mois->currentIndex());
     Comb_moisChange();
     Select(Comb_photo, F_info->Comb_photo->currentIndex());
@@ -348,7 +352,20 @@ bool TF_trieur::QuestionEnregistrer()
                                          mbYes | mbNo) != mrYes)
         return true;
     EnregistrerClick();
-    return !Modifie;
+    return !Modifie || Trieur->Nombre() == 0;  // an empty list has nothing to lose
+}
+
+bool TF_trieur::QuitteMois()
+{
+    bool quitte = false;
+    const auto retour = qScopeGuard([&] {
+        if (quitte)
+            return;
+        Select(Comb_annee, Comb_annee->findText(Liste_.Annee));
+        Select(Comb_mois, Comb_mois->findText(Liste_.Mois));
+    });
+    quitte = QuestionEnregistrer();
+    return quitte;
 }
 
 bool TF_trieur::QuestionCommentaire()
@@ -361,7 +378,8 @@ bool TF_trieur::QuestionCommentaire()
 
 void TF_trieur::Comb_anneeChange()
 {
-    QuestionEnregistrer();
+    if (!QuitteMois())
+        return;
     Modifie = false;
     Trieur->Vide();
     Comb_mois->clear();
@@ -382,11 +400,13 @@ void TF_trieur::Comb_anneeChange()
 
 void TF_trieur::Comb_moisChange()
 {
-    QuestionEnregistrer();
+    if (!QuitteMois())
+        return;
     Modifie = false;
     if (Comb_mois->currentIndex() < 0)
         return;
     Trieur->RepMois = Racine() + "\\" + Shown(Comb_annee) + "\\" + Shown(Comb_mois) + "\\";
+    Liste_ = {Comb_annee->currentText(), Comb_mois->currentText()};
     Trieur->Vide();
     Comb_photo->clear();
     // Another window's save of the month is waited for, and the month read
@@ -606,6 +626,10 @@ void TF_trieur::BD_OuvrePhotoFolderChange(const QString& folder)
 
 void TF_trieur::EnregistrerClick()
 {
+    // The save brings the navigator to the month, which drops the comment
+    // edited there: asked first, before any photo takes a new number.
+    if (Trieur->Nombre() > 0 && !NavigateurRepondu_ && !F_info->ConfirmLeaveComment())
+        return;
     TDisque disque;
     const std::uint16_t courante = Trieur->ChercheCourante();
     const TResultatEnregistrement resultat = EnregistreMois(disque, *Trieur);
