@@ -2,6 +2,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/FileBytes.h"
+#include "platform/FileErrors.h"
 #include "platform/Files.h"
 #include "platform/SafeFile.h"
 #include "platform/Streams.h"
@@ -70,6 +71,13 @@ struct TNameKey {
     AnsiString Upper;
     AnsiString Name;
 };
+
+// The user's save of a comment: what failed, where and why, in French.
+[[noreturn]] void CommentNotWritten(const AnsiString& fileName, int error)
+{
+    throw EFCreateError(ToAnsi(QString::fromUtf8("Le commentaire n'a pas pu être enregistré dans « %1 » : %2.")
+                                   .arg(FromAnsi(SystemPath(fileName)), FileErrorCause(error))));
+}
 
 }  // namespace
 
@@ -142,17 +150,13 @@ void WriteComment(const AnsiString& fileName, const AnsiString& text)
     struct stat old;
     const bool replacing = ::stat(target.c_str(), &old) == 0;
     if (replacing && S_ISDIR(old.st_mode))
-        RaiseCannotCreate(fileName, EISDIR);
+        CommentNotWritten(fileName, EISDIR);
     if (replacing && FileIsReadOnly(fileName))
-        RaiseCannotCreate(fileName, EACCES);
+        CommentNotWritten(fileName, EACCES);
 
     TFileReplacement file(target);
-    if (!file.Created())
-        RaiseCannotCreate(fileName, errno);
-    if ((replacing && !file.SetMode(old.st_mode & 07777)) || !file.Write(text))
-        throw EWriteError("Stream write error");
-    if (!file.Commit())
-        RaiseCannotCreate(fileName, errno);
+    if (!file.Created() || (replacing && !file.SetMode(old.st_mode & 07777)) || !file.Write(text) || !file.Commit())
+        CommentNotWritten(fileName, errno);
 }
 
 QString CommentToEditor(const AnsiString& comment)

@@ -40,7 +40,8 @@ AnsiString PhotoPath(const AnsiString& year, const AnsiString& month, const Ansi
 // a final line break adds no empty line. Raises EFOpenError or EReadError.
 AnsiString ReadComment(const AnsiString& fileName);
 // Writes the text as it is, replacing the file whole or not at all; a
-// read-only comment stays as it was. Raises EFCreateError or EWriteError.
+// read-only comment stays as it was. Raises EFCreateError, its message in
+// French with the path and the cause.
 void WriteComment(const AnsiString& fileName, const AnsiString& text);
 
 // Between the stored form and an editor's text, whose lines end with '\n'.

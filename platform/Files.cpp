@@ -315,6 +315,8 @@ bool DirectoryExists(const AnsiString& path)
 
 bool CopyFile(const AnsiString& from, const AnsiString& to)
 {
+    // A read-only attribute; the access check says EROFS on a read-only disk.
+    errno = EACCES;
     if (FileIsReadOnly(to))
         return false;
     const int in = OpenRegularFile(NativePath(from));
@@ -322,7 +324,9 @@ bool CopyFile(const AnsiString& from, const AnsiString& to)
         return false;
     TFileReplacement out(NativePath(to));
     const bool copied = CopyInto(in, out) && out.Commit();
+    const int error = errno;
     ::close(in);
+    errno = error;
     return copied;
 }
 

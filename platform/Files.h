@@ -99,7 +99,8 @@ bool DirectoryExists(const AnsiString& path);
 // none for this user.
 bool FileIsReadOnly(const AnsiString& path);
 // Copies, replacing the target unless it is read-only, through
-// TFileReplacement: the target is never left half written.
+// TFileReplacement: the target is never left half written. False with
+// errno saying why.
 bool CopyFile(const AnsiString& from, const AnsiString& to);
 // Moves or renames, never replacing an existing target, across file
 // systems too: there a whole copy takes the new name before the source is

@@ -30,6 +30,9 @@ public:
     // Event handlers.
     void FormCreate();
     void FormShow();
+    // Before the program ends: the questions of the changed comments and of
+    // the sorter's changed month; false when the program stays.
+    void FormCloseQuery(bool& canClose);
     void OnClose();
     void OnResize();
     void ChargePhoto(const AnsiString& fileName);
@@ -41,6 +44,7 @@ public:
     void RetailleClick();
     void ZoomPlusClick();
     void HauteQualiteClick();
+    void RotationAutoClick();
     void PleinEcranClick();
     void InformationsClick();
     void ChercheurClick();
@@ -101,6 +105,7 @@ public:
     QMenu* Fenetre = nullptr;
     QAction* PleinEcran = nullptr;
     QAction* HauteQualite = nullptr;
+    QAction* RotationAuto = nullptr;  // photos turned upright by their EXIF orientation
     QMenu* Zoom1 = nullptr;
     QActionGroup* ZoomModes = nullptr;
     QAction* UnSurUn = nullptr;
@@ -121,6 +126,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -150,11 +156,14 @@ private:
     void UpdateScrollRange();
     void SwitchFullScreen();
     void ShowMenuBar(bool shown);
-    bool PreviewsKey(const QObject* watched) const;
+    // A menu that is open, or the menu bar while the keyboard moves in it,
+    // takes every key.
+    bool MenuTakesKeys() const;
 
     bool Shown_ = false;  // the first show has run the set-up
     bool Terminated_ = false;
     bool SettingsNotWrittenShown_ = false;
+    AnsiString FichierCourant_;  // the photo file of the last load, empty for none
 };
 
 extern TF_princ* F_princ;

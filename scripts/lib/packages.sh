@@ -50,6 +50,9 @@ BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev libqt6svg6 qt6-qpa
 # The month save's tests on disks formatted for Windows: exFAT and NTFS
 # images formatted and mounted through FUSE.
 WINDOWS_DISK_PACKAGES=(exfat-fuse exfatprogs ntfs-3g fuse3)
+# What the program itself runs: xdg-open and xdg-email, which hand a
+# folder or a mail to the desktop's programs.
+RUN_PACKAGES=(xdg-utils)
 # What the end-to-end tests need besides: a virtual display, a window
 # manager, key strokes, screenshots.
 DISPLAY_PACKAGES=(xvfb xauth openbox xdotool imagemagick x11-utils)

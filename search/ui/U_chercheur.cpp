@@ -28,6 +28,7 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <algorithm>
+#include <utility>
 
 TForm_chercheur* Form_chercheur = nullptr;
 
@@ -257,6 +258,7 @@ void TForm_chercheur::FormDestroy()
 void TForm_chercheur::EntreAttente()
 {
     BitBtn_recharger->setCursor(Qt::WaitCursor);
+    ClefsAvaientLeFocus_ = focusWidget() == ComboBox_clefs;
     ComboBox_clefs->clear();
     ComboBox_clefs->setEnabled(false);
 }
@@ -271,6 +273,8 @@ void TForm_chercheur::RemplitClefs()
     ComboBox_clefs->setCurrentIndex(-1);
     BitBtn_recharger->unsetCursor();
     ComboBox_clefs->setEnabled(true);
+    if (std::exchange(ClefsAvaientLeFocus_, false))
+        ComboBox_clefs->setFocus();
 }
 
 AnsiString TForm_chercheur::ClefChoisie() const
@@ -323,19 +327,32 @@ AnsiString TForm_chercheur::LigneChoisie() const
     return choisies.isEmpty() ? AnsiString() : ToAnsi(choisies.first()->text());
 }
 
-void TForm_chercheur::ListBox_resultatsClick()
+// The photo of the chosen line, or empty when none is chosen or its file
+// is gone.
+AnsiString TForm_chercheur::PhotoChoisie() const
 {
     const AnsiString ligne = LigneChoisie();
-    if (ligne.empty())
-        return;
     // The root is used whole: cut, it would name another folder.
     const AnsiString chemin = Racine + "\\" + ligne;
-    if (!FileExists(chemin))
+    return ligne.empty() || !FileExists(chemin) ? AnsiString() : chemin;
+}
+
+void TForm_chercheur::ListBox_resultatsClick()
+{
+    const AnsiString chemin = PhotoChoisie();
+    if (chemin.empty())
         return;
     const AnsiString commentaire = ChangeFileExt(chemin, ".txt");
     Memo_selection->setPlainText(FileExists(commentaire) ? CommentToEditor(ReadComment(commentaire))
                                                          : QString::fromLatin1(NoCommentText));
     ChargeApercu(chemin);
+}
+
+void TForm_chercheur::RechargeApercu()
+{
+    const AnsiString chemin = PhotoChoisie();
+    if (!chemin.empty())
+        ChargeApercu(chemin);
 }
 
 void TForm_chercheur::ChargeApercu(const AnsiString& chemin)
@@ -376,6 +393,10 @@ void TForm_chercheur::BitBtn_afficherClick()
 {
     const AnsiString ligne = LigneChoisie();
     if (!ligne.empty()) {
+        // The comment being edited in the navigator is asked about first;
+        // on Cancel the window stays, the photo not shown.
+        if (!F_info->ConfirmLeaveComment())
+            return;
         const AnsiString chemin = ChangeFileExt(ShortString(ligne), "");
         // YYYY\MM\ then the photo's name, whatever its length.
         const AnsiString annee = chemin.substr(0, 4);

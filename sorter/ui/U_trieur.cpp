@@ -28,6 +28,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
@@ -306,13 +307,24 @@ void TF_trieur::OnPaint()
 
 void TF_trieur::closeEvent(QCloseEvent* event)
 {
-    Guard([this] { OnClose(); });
-    event->accept();
+    bool canClose = false;
+    Guard([&] { canClose = FormCloseQuery(); });
+    event->setAccepted(canClose);
+    if (canClose)
+        Guard([this] { OnClose(); });
+}
+
+bool TF_trieur::FormCloseQuery(bool navigateurRepondu)
+{
+    const QScopedValueRollback repondu(NavigateurRepondu_, navigateurRepondu);
+    if (!QuestionCommentaire() || !QuestionEnregistrer())
+        return false;
+    Modifie = false;  // No: the arrangement is let go
+    return true;
 }
 
 void TF_trieur::OnClose()
 {
-    QuestionEnregistrer();
     Owner_->Trieur->setChecked(false);
     Trieur.reset();
     if (F_trieur == this)
@@ -332,21 +344,47 @@ void TF_trieur::Comb_anneeDblClick()
     Fill(Comb_annee, ListYears(Racine()));
     Select(Comb_annee, F_info->Comb_annee->currentIndex());
     Comb_anneeChange();
+    if (Modifie)  // the month listed stays
+        return;
     Select(Comb_mois, F_info->Comb_mois->currentIndex());
     Comb_moisChange();
     Select(Comb_photo, F_info->Comb_photo->currentIndex());
 }
 
-void TF_trieur::QuestionEnregistrer()
+bool TF_trieur::QuestionEnregistrer()
 {
-    if (Modifie && Dialogs().MessageDlg(QStringLiteral("Enregistrer l'organisation du mois?"), mtConfirmation,
-                                        mbYes | mbNo) == mrYes)
-        EnregistrerClick();
+    if (!Modifie || Dialogs().MessageDlg(QStringLiteral("Enregistrer l'organisation du mois?"), mtConfirmation,
+                                         mbYes | mbNo) != mrYes)
+        return true;
+    EnregistrerClick();
+    return !Modifie || Trieur->Nombre() == 0;  // an empty list has nothing to lose
+}
+
+bool TF_trieur::QuitteMois()
+{
+    bool quitte = false;
+    const auto retour = qScopeGuard([&] {
+        if (quitte)
+            return;
+        Select(Comb_annee, Comb_annee->findText(Liste_.Annee));
+        Select(Comb_mois, Comb_mois->findText(Liste_.Mois));
+    });
+    quitte = QuestionEnregistrer();
+    return quitte;
+}
+
+bool TF_trieur::QuestionCommentaire()
+{
+    if (!AskLeaveComment(*Enregistrer1, [this] { Enregistrer1Click(); }))
+        return false;
+    Enregistrer1->setEnabled(false);
+    return true;
 }
 
 void TF_trieur::Comb_anneeChange()
 {
-    QuestionEnregistrer();
+    if (!QuitteMois())
+        return;
     Modifie = false;
     Trieur->Vide();
     Comb_mois->clear();
@@ -367,11 +405,13 @@ void TF_trieur::Comb_anneeChange()
 
 void TF_trieur::Comb_moisChange()
 {
-    QuestionEnregistrer();
+    if (!QuitteMois())
+        return;
     Modifie = false;
     if (Comb_mois->currentIndex() < 0)
         return;
     Trieur->RepMois = Racine() + "\\" + Shown(Comb_annee) + "\\" + Shown(Comb_mois) + "\\";
+    Liste_ = {Comb_annee->currentText(), Comb_mois->currentText()};
     Trieur->Vide();
     Comb_photo->clear();
     // Another window's save of the month is waited for, and the month read
@@ -429,10 +469,17 @@ void TF_trieur::MontreCourante()
     Enregistrer1->setEnabled(false);
 }
 
+void TF_trieur::RechargeImages()
+{
+    RafraichitBande();
+    if (!Trieur->Courante.Fichier.empty())
+        Affiche(Trieur->Courante, *I_grande, true);
+}
+
 void TF_trieur::ImageClick(int slot)
 {
     const int a = slot == 0 ? 0 : ScrollBar1->value() + slot - 2;
-    if (a >= Trieur->Nombre())
+    if (a >= Trieur->Nombre() || !QuestionCommentaire())
         return;
     const TApercu& photo = Trieur->Photo(a + 1);
     Trieur->ChoisitCourante(photo.Repertoire, photo.Fichier);
@@ -442,6 +489,8 @@ void TF_trieur::ImageClick(int slot)
 
 void TF_trieur::Suivante1Click()
 {
+    if (!QuestionCommentaire())
+        return;
     if (Trieur->PosCourante < Trieur->Nombre())
         ++Trieur->PosCourante;
     ScrollBar1->setValue(Trieur->PosCourante);
@@ -451,6 +500,8 @@ void TF_trieur::Suivante1Click()
 
 void TF_trieur::Precedente1Click()
 {
+    if (!QuestionCommentaire())
+        return;
     if (Trieur->PosCourante > 1)
         --Trieur->PosCourante;
     ScrollBar1->setValue(Trieur->PosCourante);
@@ -559,6 +610,8 @@ void TF_trieur::OuvrirClick()
         Beep();
         return;
     }
+    if (!QuestionCommentaire())
+        return;
     try {
         const AnsiString folder = ExtractFilePath(file);
         BD_OuvrePhotoDir = FromAnsi(folder);
@@ -577,7 +630,12 @@ void TF_trieur::BD_OuvrePhotoFolderChange(const QString& folder)
 
 void TF_trieur::EnregistrerClick()
 {
+    // The save brings the navigator to the month, which drops the comment
+    // edited there: asked first, before any photo takes a new number.
+    if (Trieur->Nombre() > 0 && !NavigateurRepondu_ && !F_info->ConfirmLeaveComment())
+        return;
     TDisque disque;
+    const std::uint16_t courante = Trieur->ChercheCourante();
     const TResultatEnregistrement resultat = EnregistreMois(disque, *Trieur);
     if (resultat.Etat == TResultatEnregistrement::Occupe)
         Dialogs().ShowMessage(MoisOccupe());
@@ -587,6 +645,11 @@ void TF_trieur::EnregistrerClick()
     // The arrangement stays on screen unless it is on disk.
     if (resultat.Etat != TResultatEnregistrement::Enregistre)
         return;
+    // A comment being edited stays with its photo under its new number.
+    if (courante > 0) {
+        Trieur->ChoisitCourante(Trieur->Photo(courante).Repertoire, Trieur->Photo(courante).Fichier);
+        E_adresse->setText(Shown(Trieur->Courante));
+    }
     Modifie = false;
     ImageClick(0);
     Comb_moisChange();

@@ -35,6 +35,11 @@ public:
     // Event handlers.
     void FormCreate();
     void OnPaint();
+    // Before the window closes: the question of the changed comment, then
+    // the leave question; false when the window stays (Cancel, or a save
+    // that failed). `navigateurRepondu`: the navigator's changed comment
+    // was asked about already, as the program ends.
+    bool FormCloseQuery(bool navigateurRepondu = false);
     void OnClose();
     void Comb_anneeDblClick();
     void Comb_anneeChange();
@@ -59,6 +64,9 @@ public:
     // What the model shows on the window.
     void RafraichitBande();
     void MontreCourante();
+    // The strip and the preview loaded again from their files, the comment
+    // left as it is: the main window's "Rotation &automatique" changes them.
+    void RechargeImages();
 
     std::unique_ptr<TTrieur> Trieur;
     bool Modifie = false;
@@ -108,8 +116,15 @@ private:
     void CreateStrip(QWidget* client);
     void CreateMenus();
     void ConnectHandlers();
-    // Asks whether to save a changed organisation before it is dropped.
-    void QuestionEnregistrer();
+    // Asks whether to save a changed organisation before it is dropped;
+    // false when a save was asked for and did not happen.
+    bool QuestionEnregistrer();
+    // The leave question before the year or month step drops the listed
+    // month; a save cancelled or failed puts the lists back on it.
+    bool QuitteMois();
+    // Asks before the changed comment is left for another photo; false
+    // when the current photo stays. No drops the edits.
+    bool QuestionCommentaire();
     // Brings the navigator to the sorter's month, which shows its first photo.
     void PositionneNavigateur();
     AnsiString Racine() const;
@@ -118,6 +133,13 @@ private:
 
     TF_princ* Owner_;
     std::unique_ptr<TBande> Bande_;
+    // The year and month of the listed month, by name.
+    struct {
+        QString Annee, Mois;
+    } Liste_;
+    // Set while the end of the program closes the window: it asked about
+    // the navigator's comment already.
+    bool NavigateurRepondu_ = false;
 };
 
 extern TF_trieur* F_trieur;

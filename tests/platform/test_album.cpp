@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QLocale>
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <set>
 #include <sys/stat.h>
@@ -351,31 +352,42 @@ TEST_F(AlbumTest, WriteCommentReplacesTheWholeFileInItsCase)
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
-TEST_F(AlbumTest, WriteCommentRefusesAReadOnlyFileOrMissingFolder)
+// A comment that cannot be written says where and why, in French, and
+// leaves the old file whole with nothing beside it.
+TEST_F(AlbumTest, ACommentThatCannotBeWrittenSaysWhereAndWhy)
 {
     File("locked.txt", "kept");
     ::chmod(Disk("locked.txt").c_str(), 0444);
     Folder("folder.txt");
-    EXPECT_THROW(WriteComment(At("locked.txt"), "lost"), EFCreateError);
-    EXPECT_THROW(WriteComment(At("folder.txt"), "lost"), EFCreateError);
-    EXPECT_THROW(WriteComment(At("nowhere\\c.txt"), "lost"), EFCreateError);
-    EXPECT_EQ(ReadFile(Disk("locked.txt")), "kept");
-    EXPECT_EQ(FolderNames(Dir.Path()), (std::set<std::string>{"folder.txt", "locked.txt"}));
-}
-
-TEST_F(AlbumTest, AFailedWriteLeavesTheOldComment)
-{
     File("c.txt", "old");
-    bool raised = false;
-    try {
-        const ScopedFileSizeLimit full(4);  // the write fails part way
-        WriteComment(At("c.txt"), "a comment longer than the limit");
-    } catch (const EWriteError&) {
-        raised = true;
+    const struct {
+        const char* file;
+        const char* cause;
+        std::size_t sizeLimit;  // 0: none
+    } cases[] = {
+        {"locked.txt", "permission refusée", 0},
+        {"folder.txt", "un dossier porte ce nom", 0},
+        {"nowhere/c.txt", "le dossier n'existe pas", 0},
+        {"c.txt", "le fichier dépasse la taille permise", 4},  // the write fails part way
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        AnsiString relative = c.file;
+        std::replace(relative.begin(), relative.end(), '/', '\\');
+        try {
+            std::optional<ScopedFileSizeLimit> full;
+            if (c.sizeLimit > 0)
+                full.emplace(c.sizeLimit);
+            WriteComment(At(relative), "a comment longer than the limit");
+            ADD_FAILURE() << "written";
+        } catch (const EFCreateError& e) {
+            EXPECT_EQ(AnsiToUtf8(e.Message),
+                      "Le commentaire n'a pas pu être enregistré dans « " + Disk(c.file) + " » : " + c.cause + ".");
+        }
     }
-    EXPECT_TRUE(raised);
+    EXPECT_EQ(ReadFile(Disk("locked.txt")), "kept");
     EXPECT_EQ(ReadFile(Disk("c.txt")), "old");
-    EXPECT_EQ(FolderNames(Dir.Path()), std::set<std::string>{"c.txt"});
+    EXPECT_EQ(FolderNames(Dir.Path()), (std::set<std::string>{"c.txt", "folder.txt", "locked.txt"}));
 }
 
 TEST(CommentEditorText, ConvertsLineBreaksAndCodePage)

@@ -200,16 +200,36 @@ TEST_F(Navigator, LeavingAnEditedCommentAsksFirst)
     EXPECT_EQ(ReadFile(Album / "2003/07/001.txt"), "!Plage\r\nSoleil");
 }
 
-TEST_F(Navigator, PickingAnotherPhotoDropsTheEditWithoutAsking)
+// A pick in any of the lists, by key as by mouse, asks before the edits
+// go: Cancel puts the list back, No drops the edits, Yes saves them.
+TEST_F(Navigator, PickingInAListAsksBeforeTheEditGoes)
 {
-    MakeAlbum();
-    StartAtFirstPhoto();
-    Type("!");
-    F_info->Comb_photo->setCurrentIndex(1);
-    F_info->Comb_photoChange();
-    EXPECT_TRUE(Dialogs.Log.empty());
-    EXPECT_EQ(ReadFile(Album / "2003/07/001.txt"), "Plage\r\nSoleil");
-    EXPECT_FALSE(F_info->Enregistrer->isEnabled());
+    const struct {
+        QComboBox* TF_info::*List;
+        QString Moved;
+    } picks[] = {{&TF_info::Comb_photo, "2003/07/002"}, {&TF_info::Comb_mois, "2003/08/"},
+                 {&TF_info::Comb_annee, "2004/02/001"}};
+    for (const auto& pick : picks) {
+        for (const TModalResult answer : {mrCancel, mrNo, mrYes}) {
+            SCOPED_TRACE(pick.Moved.toStdString() + " " + std::to_string(answer));
+            TearDown();
+            SetUp();
+            Dialogs.Log.clear();
+            MakeAlbum();
+            StartAtFirstPhoto();
+            Type("!");
+            Dialogs.Answers = {answer};
+            QTest::keyClick(F_info->*pick.List, Qt::Key_Down);
+            ASSERT_EQ(Dialogs.Log.size(), 1u);
+            EXPECT_EQ(Dialogs.Log[0].Text, SaveQuestion);
+            EXPECT_EQ(Shown(), answer == mrCancel ? "2003/07/001" : pick.Moved);
+            EXPECT_EQ(ReadFile(Album / "2003/07/001.txt"), answer == mrYes ? "!Plage\r\nSoleil" : "Plage\r\nSoleil");
+            if (answer == mrCancel) {
+                EXPECT_EQ(F_info->M_info->toPlainText(), "!Plage\nSoleil");
+                EXPECT_TRUE(F_info->Enregistrer->isEnabled());
+            }
+        }
+    }
 }
 
 TEST_F(Navigator, RestoreByPositionFallsBackToTheLastEntry)
@@ -544,6 +564,17 @@ TEST_F(YearList, DoubleClickRefillsTheYears)
     QTest::mouseDClick(F_info->Comb_annee, Qt::LeftButton);
     EXPECT_EQ(F_info->Comb_annee->count(), 3);
     EXPECT_EQ(Shown(), "2001/01/001");
+}
+
+TEST_F(YearList, ADoubleClickAsksBeforeTheEditGoes)
+{
+    Type("!");
+    Dialogs.Answers = {mrCancel};
+    QTest::mouseDClick(F_info->Comb_annee, Qt::LeftButton);
+    EXPECT_GE(Dialogs.Log.size(), 1u);
+    EXPECT_EQ(F_info->Comb_annee->count(), 2);
+    EXPECT_EQ(Shown(), "2004/02/003");
+    EXPECT_TRUE(F_info->Enregistrer->isEnabled());
 }
 
 // Events go through the windows, as the window system delivers them: the

@@ -3,6 +3,7 @@
 // preview, « &Afficher » through the navigator, the load and save of
 // base.alb with their messages, and the main window's command.
 
+#include "AutoOrientation.h"
 #include "FixtureAlbum.h"
 #include "StartUpFixture.h"
 
@@ -325,6 +326,27 @@ TEST_F(SearchWindow, ASelectedResultShowsItsCommentAndAQuarterScalePreview)
     EXPECT_TRUE(Dialogs.Log.empty()) << Messages().join('\n').toStdString();
 }
 
+// A 4000 x 3000 photo stored on its side (orientation 6) reports 750 x 1000
+// at one quarter: the preview is sized and drawn upright.
+TEST_F(SearchWindow, ThePreviewOfATurnedPhotoStandsUpright)
+{
+    const TAutoOrientationScope restore(true);
+    FixtureAlbum album(Album.Path());
+    WriteFile(Album / "2004/02/001.jpg", OrientedJpeg(MarkedCorners(3000, 4000, 512, 6), 6));
+    album.AddComment("2004/02/001", "mer");
+    ASSERT_TRUE(Start());
+    TForm_chercheur& w = Find("mer");
+    Select("2004\\02\\001.jpg");
+    EXPECT_EQ(w.Image_apercu->size(), QSize(111, 148));
+    const QImage shown = w.Image_apercu->grab().toImage();
+    EXPECT_GT(shown.pixelColor(2, 2).red(), 200);
+    EXPECT_GT(shown.pixelColor(shown.width() - 3, 2).green(), 160);
+    // Off from the main window's menu: the stored pixels, at once.
+    F_princ->RotationAuto->trigger();
+    EXPECT_EQ(w.Image_apercu->size(), QSize(148, 111));
+    EXPECT_LT(w.Image_apercu->grab().toImage().pixelColor(2, 2).red(), 200);
+}
+
 TEST_F(SearchWindow, AfficherShowsThePhotoThroughTheNavigatorAndCloses)
 {
     MakeAlbum();
@@ -346,6 +368,35 @@ TEST_F(SearchWindow, AfficherShowsThePhotoThroughTheNavigatorAndCloses)
     EXPECT_EQ(Form_chercheur, nullptr);
     EXPECT_FALSE(F_princ->Chercheur->isChecked());
     EXPECT_TRUE(PathExists(Base()));  // written as it was destroyed
+}
+
+// The comment being edited in the navigator is asked about first: Cancel
+// keeps the window, the navigator and the edits; Yes saves, then shows.
+TEST_F(SearchWindow, AfficherAsksAboutTheNavigatorsEditedComment)
+{
+    MakeAlbum();
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(F_info->Comb_photo->currentText(), "003");  // 2004/02/003, "mer"
+    F_info->M_info->insertPlainText(QStringLiteral("Vu "));
+    TForm_chercheur& w = Find("Vacances");
+    Select("2003\\07\\002.jpg");
+    Dialogs.Answers = {mrCancel};
+    Click(w.BitBtn_afficher);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(Form_chercheur, &w);
+    EXPECT_TRUE(F_princ->Chercheur->isChecked());
+    EXPECT_EQ(F_info->Comb_mois->currentText(), "02");
+    EXPECT_EQ(F_info->M_info->toPlainText(), "Vu mer");
+    EXPECT_TRUE(F_info->Enregistrer->isEnabled());
+
+    Dialogs.Answers = {mrYes};
+    Click(w.BitBtn_afficher);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ReadFile(Album / "2004/02/003.txt"), "Vu mer");
+    EXPECT_EQ(F_info->Comb_mois->currentText(), "07");
+    EXPECT_EQ(F_info->Comb_photo->currentText(), "002");
+    EXPECT_EQ(Form_chercheur, nullptr);
+    EXPECT_EQ(Dialogs.Log.size(), 2u);
 }
 
 TEST_F(SearchWindow, AfficherOfAPhotoNoLongerListedLeavesTheLevelsUnselected)
@@ -410,6 +461,22 @@ TEST_F(SearchWindow, LoadsBaseAlbAndWritesTheRebuiltIndexWhenTheProgramCloses)
     EXPECT_NE(written.find("\r\nVacances\r\n2\r\n"), std::string::npos) << written;
     EXPECT_EQ(written.find("VIEUX"), std::string::npos);
     EXPECT_TRUE(Dialogs.Log.empty()) << Messages().join('\n').toStdString();
+}
+
+// The load disables the keyword list while it reads base.alb; the focus
+// that the tab order gives the list must come back once it is filled.
+TEST_F(SearchWindow, TheKeywordListHasTheFocusOnceTheWindowIsReady)
+{
+    MakeAlbum();
+    WriteFile(Base(), "1\r\n2003\\07\\001.jpg\r\n1\r\nrouge\r\n1\r\n0\r\n");
+    ASSERT_TRUE(Start());
+    TForm_chercheur& w = Open();
+    ASSERT_TRUE(w.ComboBox_clefs->isEnabled());
+    EXPECT_EQ(w.focusWidget(), w.ComboBox_clefs);
+    // A rebuild from the button leaves the focus on the button.
+    w.BitBtn_recharger->setFocus();
+    Click(w.BitBtn_recharger);
+    EXPECT_EQ(w.focusWidget(), w.BitBtn_recharger);
 }
 
 TEST_F(SearchWindow, ABadBaseAlbIsReportedOnceDeletedAndReplacedByTheEmptyIndex)

@@ -3,6 +3,7 @@
 // question, new months, the open dialog, the comment, saving and the
 // navigator brought to the saved month.
 
+#include "AutoOrientation.h"
 #include "FixtureAlbum.h"
 #include "FuseDisk.h"
 #include "StartUpFixture.h"
@@ -173,6 +174,41 @@ TEST_F(Sorter, OpensOnTheNavigatorsPhotoAtTheTopOfTheStrip)
     EXPECT_FALSE(F_princ->Trieur->isChecked());
     EXPECT_EQ(Asked(LeaveQuestion), 0);
 }
+
+// A 4000 x 3000 photo stored on its side (orientation 6): the strip and the
+// preview size it upright, 375 x 500 at one eighth and 1500 x 2000 at one
+// half; off, as stored.
+class OrientedSorter : public Sorter, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(OrientedSorter, SizesTheSlotAndThePreviewUpright)
+{
+    const bool on = GetParam();
+    const TAutoOrientationScope restore(true);  // what the loads of other tests find
+    WriteFile(Album / "2004/03/001.jpg", OrientedJpeg(MarkedCorners(3000, 4000, 512, 6), 6));
+    Settings().WriteBool("PrRotation", on);
+    Open(0, 0, 0);
+    const auto expectTurned = [](bool turned) {
+        EXPECT_EQ(F_trieur->Images[0]->size(), turned ? QSize(59, 79) : QSize(79, 59));
+        EXPECT_EQ(F_trieur->I_grande->size(), turned ? QSize(239, 319) : QSize(319, 239));
+        for (TImage* image : {F_trieur->Images[0], F_trieur->I_grande}) {
+            const QImage shown = image->grab().toImage();
+            const QColor topLeft = shown.pixelColor(2, 2), topRight = shown.pixelColor(shown.width() - 3, 2);
+            EXPECT_EQ(topLeft.red() > 200, turned) << image->width();
+            EXPECT_EQ(topRight.green() > 160, turned) << image->width();
+        }
+    };
+    expectTurned(on);
+    // The main window's switch reloads the strip, whose kept pictures were
+    // decoded the other way, and the preview; the comment stays as edited.
+    F_trieur->M_info->setPlainText("en cours");
+    F_princ->RotationAuto->trigger();
+    expectTurned(!on);
+    F_princ->RotationAuto->trigger();
+    expectTurned(on);
+    EXPECT_EQ(F_trieur->M_info->toPlainText(), "en cours");
+}
+
+INSTANTIATE_TEST_SUITE_P(Switch, OrientedSorter, ::testing::Bool());
 
 TEST_F(Sorter, APhotoBeyondTheHundredthOpensTheStripOnItself)
 {
@@ -689,6 +725,110 @@ TEST_F(SorterOnExFat, AMonthRecoveredFromLeftoversShowsItsPhotos)
         EXPECT_EQ(F_trieur->Images[std::size_t(k)]->size(), QSize(80, 60));
     }
     EXPECT_EQ(DiskColours("2004/03", 3), (std::vector<int>{1, 2, 3}));
+}
+
+}  // namespace
+
+namespace {
+
+const QString CommentQuestion = QStringLiteral("Voulez vous sauvegarder vos commentaires ?");
+
+// Quitting from the main window with the sorter open: the sorter's question
+// while every window still works, then every window closes.
+TEST_F(Sorter, QuittingFromTheMainWindowAsksTheSortersQuestionThenClosesEveryWindow)
+{
+    const struct {
+        const char* Name;
+        bool Changed;
+        TModalResult Answer;
+        std::vector<int> OnDisk;
+    } cases[] = {{"changed, Oui", true, mrYes, {3, 1, 2, 4, 5, 6}},
+                 {"changed, Non", true, mrNo, {1, 2, 3, 4, 5, 6}},
+                 {"unchanged", false, mrNone, {1, 2, 3, 4, 5, 6}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TearDown();
+        SetUp();
+        Dialogs.Log.clear();
+        MakeAlbum();
+        Open(0, 1, 0);
+        if (c.Changed) {
+            F_trieur->ImageClick(3);
+            F_trieur->SpeedButtons[0]->click();  // 003 first
+        }
+        Dialogs.Answers = {c.Answer};
+        F_princ->Quitter1->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Asked(LeaveQuestion), c.Changed ? 1 : 0);
+        EXPECT_EQ(DiskColours("2004/03", 6), c.OnDisk);
+        EXPECT_EQ(F_trieur, nullptr);
+        EXPECT_FALSE(F_princ->Trieur->isChecked());
+        EXPECT_FALSE(F_princ->isVisible());
+        EXPECT_EQ(Settings().ReadInteger("DerMois"), 1);
+        EXPECT_EQ(Dialogs.Log.size(), c.Changed ? 1u : 0u);
+    }
+}
+
+// Choosing another photo while the sorter's comment is edited asks first:
+// Cancel keeps the photo and the edits, No drops them, Yes saves them.
+TEST_F(Sorter, ChoosingAnotherPhotoAsksAboutTheEditedComment)
+{
+    for (const TModalResult answer : {mrCancel, mrNo, mrYes}) {
+        SCOPED_TRACE(answer);
+        TearDown();
+        SetUp();
+        Dialogs.Log.clear();
+        MakeAlbum();
+        Open(0, 1, 0);  // 001, "Photo 1"
+        F_trieur->M_info->insertPlainText(QStringLiteral("Vu "));
+        Dialogs.Answers = {answer};
+        F_trieur->ImageClick(2);
+        EXPECT_EQ(Asked(CommentQuestion), 1);
+        EXPECT_EQ(Model().Courante.Fichier, answer == mrCancel ? "001.jpg" : "002.jpg");
+        EXPECT_EQ(ReadFile(Disk("2004/03/001.txt")), answer == mrYes ? "Vu Photo 1" : "Photo 1");
+        EXPECT_EQ(F_trieur->M_info->toPlainText(), answer == mrCancel ? "Vu Photo 1" : "Pas d'info disponible");
+        EXPECT_EQ(F_trieur->Enregistrer1->isEnabled(), answer == mrCancel);
+        // The next and previous commands ask once, then move.
+        Dialogs.Answers = {mrNo};
+        F_trieur->Suivante1Click();
+        EXPECT_EQ(Asked(CommentQuestion), answer == mrCancel ? 2 : 1);
+    }
+}
+
+// The sorter can stay: closing it with an edited comment and Cancel keeps
+// it open; closing the box of the question too.
+TEST_F(Sorter, ClosingTheSorterWithAnEditedCommentCanBeCancelled)
+{
+    MakeAlbum();
+    Open(0, 1, 0);
+    F_trieur->M_info->insertPlainText(QStringLiteral("Vu "));
+    F_trieur->Quitter->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_NE(F_trieur, nullptr);
+    EXPECT_TRUE(F_princ->Trieur->isChecked());
+    EXPECT_EQ(F_trieur->M_info->toPlainText(), "Vu Photo 1");
+    Dialogs.Answers = {mrYes};
+    F_trieur->Quitter->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(F_trieur, nullptr);
+    EXPECT_EQ(ReadFile(Disk("2004/03/001.txt")), "Vu Photo 1");
+}
+
+// A comment being edited while the month is saved stays with its photo,
+// which has a new number: saved then, it is that photo's comment.
+TEST_F(Sorter, ACommentEditedDuringASaveStaysWithItsPhoto)
+{
+    MakeAlbum();
+    Open(0, 1, 2);  // 003, "Photo 3"
+    F_trieur->ScrollBar1->setValue(1);
+    F_trieur->SpeedButtons[0]->click();  // 003 first
+    F_trieur->M_info->insertPlainText(QStringLiteral("Vu "));
+    Dialogs.Answers = {mrYes};
+    F_trieur->Enregistrer->trigger();
+    EXPECT_EQ(Asked(CommentQuestion), 1);
+    EXPECT_EQ(DiskColours("2004/03", 6), (std::vector<int>{3, 1, 2, 4, 5, 6}));
+    EXPECT_EQ(ReadFile(Disk("2004/03/001.txt")), "Vu Photo 3");
+    EXPECT_EQ(ReadFile(Disk("2004/03/002.txt")), "Photo 1");
 }
 
 }  // namespace
