@@ -42,10 +42,11 @@ apt_get() {
     done
 }
 
-# What building and running Pellimar needs.
+# What building and running Pellimar needs, and its tests (cjpeg writes
+# some of the codec tests' files).
 BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev libqt6svg6 qt6-qpa-plugins
                 libjpeg62-turbo-dev libxcb1-dev libgtest-dev googletest fonts-dejavu-core fonts-liberation
-                qt6-translations-l10n)
+                qt6-translations-l10n libjpeg-turbo-progs)
 # What the end-to-end tests need besides: a virtual display, a window
 # manager, key strokes, screenshots.
 DISPLAY_PACKAGES=(xvfb xauth openbox xdotool imagemagick x11-utils)
