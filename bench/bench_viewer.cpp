@@ -344,8 +344,8 @@ void RegisterAll()
         Register("Jump", kind, BM_Jump);
         Register("BareDecode", kind, BM_BareDecode);
     }
-    Pair("Cold step (a jump) vs bare decode", "Jump", "BareDecode", Synthetic, 1.05);
-    Pair("Cold step (a jump) vs bare decode", "Jump", "BareDecode", Camera, 1.05);
+    Pair("Cold step (a jump) vs bare decode", "Jump", "BareDecode", Synthetic, 0.4);
+    Pair("Cold step (a jump) vs bare decode", "Jump", "BareDecode", Camera, 0.4);
     Pair("Cold step (a jump), restart markers, vs bare decode", "Jump", "BareDecode", CameraRestarts, 0.4);
 }
 

@@ -6,22 +6,6 @@
 namespace {
 
 constexpr std::uint8_t kMarker = 0xFF;
-constexpr std::uint64_t kLowBytes = 0x0101010101010101ull;
-constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-
-// Whether any of the bytes is 0xFF.
-bool HasMarkerByte(std::uint64_t word)
-{
-    const std::uint64_t inverted = ~word;
-    return ((inverted - kLowBytes) & ~inverted & kHighBits) != 0;
-}
-
-std::uint64_t BigEndian64(const std::uint8_t* p)
-{
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    return __builtin_bswap64(word);
-}
 
 }  // namespace
 
@@ -48,6 +32,9 @@ bool THuffmanTable::Build(const std::uint8_t* bits, const std::uint8_t* values, 
     for (int length = 1; length <= 16; ++length) {
         ValOffset_[length] = symbol - code;
         for (int i = 0; i < bits[length]; ++i, ++symbol, ++code) {
+            // Past the codes of this length: refused below, and no entry.
+            if (code >= std::int32_t(1) << length)
+                return false;
             if (length <= kFastBits) {
                 const int spare = kFastBits - length;
                 for (int fill = 0; fill < 1 << spare; ++fill)
@@ -96,22 +83,6 @@ bool THuffmanTable::Code(int category, std::uint32_t& code, int& length) const
 }
 
 // --- Reading ----------------------------------------------------------------
-
-void TScanBits::Refill()
-{
-    if (End_ == UINT64_MAX && Next_ + 8 <= Size_) {
-        const std::uint64_t word = BigEndian64(Data_ + Next_);
-        if (!HasMarkerByte(word)) {
-            const int bytes = (63 - Bits_) >> 3;
-            Buffer_ |= (word & (~std::uint64_t(0) << (64 - 8 * bytes))) >> Bits_;
-            Bits_ += 8 * bytes;
-            Loaded_ += std::uint64_t(8 * bytes);
-            Next_ += std::size_t(bytes);
-            return;
-        }
-    }
-    RefillByBytes();
-}
 
 void TScanBits::RefillByBytes()
 {
@@ -207,26 +178,36 @@ void TStuffedWriter::Put(std::uint32_t value, int count)
         Flush();
 }
 
+void TStuffedWriter::Byte(std::uint8_t byte)
+{
+    if (Used_ + 2 > Out_.size())
+        Out_.resize(std::max(Used_ + 2, Out_.size() * 2));
+    Out_[Used_++] = byte;
+    if (byte == kMarker)
+        Out_[Used_++] = 0;
+}
+
 // Writes the whole bytes held but those of the last 31 bits or fewer.
 void TStuffedWriter::Flush()
 {
     const auto word = std::uint32_t(Buffer_ >> (Bits_ - 32));
     Bits_ -= 32;
-    const std::uint8_t bytes[4] = {std::uint8_t(word >> 24), std::uint8_t(word >> 16), std::uint8_t(word >> 8),
-                                   std::uint8_t(word)};
-    if (bytes[0] != kMarker && bytes[1] != kMarker && bytes[2] != kMarker && bytes[3] != kMarker) {
-        Out_.insert(Out_.end(), bytes, bytes + 4);
+    if (!HasMarkerByte(word) && Used_ + 4 <= Out_.size()) {
+        const std::uint32_t big = __builtin_bswap32(word);
+        std::memcpy(Out_.data() + Used_, &big, 4);
+        Used_ += 4;
         return;
     }
-    for (const std::uint8_t byte : bytes) {
-        Out_.push_back(byte);
-        if (byte == kMarker)
-            Out_.push_back(0);
-    }
+    for (int shift = 24; shift >= 0; shift -= 8)
+        Byte(std::uint8_t(word >> shift));
 }
 
 void TStuffedWriter::Copy(TScanBits& bits, std::uint64_t count)
 {
+    // Room for the bits and the few bytes stuffed among them.
+    const std::size_t bytes = std::size_t(count / 8);
+    if (Used_ + bytes + bytes / 64 + 16 > Out_.size())
+        Out_.resize(Used_ + bytes + bytes / 64 + 16);
     for (; count >= 32; count -= 32) {
         bits.Fill();
         Put(std::uint32_t(bits.Peek() >> 32), 32);
@@ -244,10 +225,7 @@ void TStuffedWriter::Finish()
     const int pad = (8 - Bits_ % 8) % 8;
     Buffer_ = (Buffer_ << pad) | ((1u << pad) - 1);
     Bits_ += pad;
-    for (; Bits_ > 0; Bits_ -= 8) {
-        const auto byte = std::uint8_t(Buffer_ >> (Bits_ - 8));
-        Out_.push_back(byte);
-        if (byte == kMarker)
-            Out_.push_back(0);
-    }
+    for (; Bits_ > 0; Bits_ -= 8)
+        Byte(std::uint8_t(Buffer_ >> (Bits_ - 8)));
+    Out_.resize(Used_);
 }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 constexpr int kMaxMcuBlocks = 10;
@@ -65,6 +66,16 @@ struct TMcuLayout {
     const THuffmanTable* Ac[kMaxMcuBlocks] = {};
 };
 
+// Whether any of the eight bytes is 0xFF.
+inline bool HasMarkerByte(std::uint64_t word)
+{
+    const std::uint64_t inverted = ~word;
+    return ((inverted - 0x0101010101010101ull) & ~inverted & 0x8080808080808080ull) != 0;
+}
+
+// The DC difference of a category whose extra bits begin `bits`.
+std::int32_t ExtendDc(std::uint64_t bits, int size);
+
 // The bits of the data from byte `at` on.
 class TScanBits {
 public:
@@ -93,8 +104,33 @@ public:
     // Takes `count` bits, any number.
     void SkipBits(std::uint64_t count);
 
+    template <typename OnDc>
+    bool DecodeMcu(const TMcuLayout& mcu, std::uint32_t* dc, OnDc&& onDc);
+
 private:
-    void Refill();
+    void Refill()
+    {
+        if (!TakeBytes(Buffer_, Bits_))
+            RefillByBytes();
+    }
+    // The common case of a refill, on a copy of the buffer: the next bytes
+    // hold no 0xFF. False, with nothing taken, in any other case.
+    bool TakeBytes(std::uint64_t& buffer, int& count)
+    {
+        if (End_ != UINT64_MAX || Next_ + 8 > Size_)
+            return false;
+        std::uint64_t word;
+        std::memcpy(&word, Data_ + Next_, sizeof word);
+        word = __builtin_bswap64(word);
+        if (HasMarkerByte(word))
+            return false;
+        const int bytes = (63 - count) >> 3;
+        buffer |= (word & (~std::uint64_t(0) << (64 - 8 * bytes))) >> count;
+        count += 8 * bytes;
+        Loaded_ += std::uint64_t(8 * bytes);
+        Next_ += std::size_t(bytes);
+        return true;
+    }
     void RefillByBytes();
 
     const std::uint8_t* Data_;
@@ -111,8 +147,6 @@ private:
 // `marker` is set.
 std::uint64_t DataBits(const std::uint8_t* data, std::size_t from, std::size_t to, bool& marker);
 
-std::int32_t ExtendDc(std::uint64_t bits, int size);
-
 // Decodes the symbols of one MCU, adding the DC difference of each block to
 // dc[its component] (wrapping, as libjpeg's int does), and tells
 // onDc(block, start, end, difference) where each block's DC code and its
@@ -120,49 +154,78 @@ std::int32_t ExtendDc(std::uint64_t bits, int size);
 template <typename OnDc>
 bool DecodeMcu(TScanBits& bits, const TMcuLayout& mcu, std::uint32_t* dc, OnDc&& onDc)
 {
-    for (int b = 0; b < mcu.Blocks; ++b) {
-        bits.Fill();
-        const std::uint64_t start = bits.Position();
-        const THuffmanTable::TSymbol code = mcu.Dc[b]->Decode(bits.Peek());
-        if (code.Length == 0)
-            return false;
-        const std::int32_t difference = ExtendDc(bits.Peek() << code.Length, code.Size);
-        bits.Skip(code.Skip);
-        dc[mcu.Component[b]] += std::uint32_t(difference);
-        onDc(b, start, bits.Position(), difference);
-        const THuffmanTable& ac = *mcu.Ac[b];
-        for (int k = 1; k < 64;) {
-            bits.Fill();
-            const THuffmanTable::TSymbol symbol = ac.Decode(bits.Peek());
-            if (symbol.Length == 0)
-                return false;
-            bits.Skip(symbol.Skip);
-            k += symbol.Advance;
-        }
-    }
-    return true;
+    return bits.DecodeMcu(mcu, dc, onDc);
 }
 
 inline bool DecodeMcu(TScanBits& bits, const TMcuLayout& mcu, std::uint32_t* dc)
 {
-    return DecodeMcu(bits, mcu, dc, [](int, std::uint64_t, std::uint64_t, std::int32_t) {});
+    return bits.DecodeMcu(mcu, dc, [](int, std::uint64_t, std::uint64_t, std::int32_t) {});
 }
 
-// Bits written into bytes, a zero stuffed after each 0xFF.
+// The hot loop works on copies of the reading's buffer, which the compiler
+// keeps in registers.
+template <typename OnDc>
+bool TScanBits::DecodeMcu(const TMcuLayout& mcu, std::uint32_t* dc, OnDc&& onDc)
+{
+    std::uint64_t buffer = Buffer_;
+    int count = Bits_;
+    const auto fill = [&] {
+        if (count < 32 && !TakeBytes(buffer, count)) {
+            Buffer_ = buffer;
+            Bits_ = count;
+            RefillByBytes();
+            buffer = Buffer_;
+            count = Bits_;
+        }
+    };
+    const auto done = [&](bool decoded) {
+        Buffer_ = buffer;
+        Bits_ = count;
+        return decoded;
+    };
+    for (int b = 0; b < mcu.Blocks; ++b) {
+        fill();
+        const std::uint64_t start = Loaded_ - std::uint64_t(count);
+        const THuffmanTable::TSymbol code = mcu.Dc[b]->Decode(buffer);
+        if (code.Length == 0)
+            return done(false);
+        const std::int32_t difference = ExtendDc(buffer << code.Length, code.Size);
+        buffer <<= code.Skip;
+        count -= code.Skip;
+        dc[mcu.Component[b]] += std::uint32_t(difference);
+        onDc(b, start, Loaded_ - std::uint64_t(count), difference);
+        const THuffmanTable& ac = *mcu.Ac[b];
+        for (int k = 1; k < 64;) {
+            fill();
+            const THuffmanTable::TSymbol symbol = ac.Decode(buffer);
+            if (symbol.Length == 0)
+                return done(false);
+            buffer <<= symbol.Skip;
+            count -= symbol.Skip;
+            k += symbol.Advance;
+        }
+    }
+    return done(true);
+}
+
+// Bits written into bytes, a zero stuffed after each 0xFF, from the end of
+// `out` on.
 class TStuffedWriter {
 public:
-    explicit TStuffedWriter(std::vector<std::uint8_t>& out) : Out_(out) {}
+    explicit TStuffedWriter(std::vector<std::uint8_t>& out) : Out_(out), Used_(out.size()) {}
     // The low `count` bits of `value`, at most 32.
     void Put(std::uint32_t value, int count);
     // `count` bits taken from `bits`.
     void Copy(TScanBits& bits, std::uint64_t count);
-    // The last byte filled with one bits.
+    // The last byte filled with one bits; `out` ends with the last byte.
     void Finish();
 
 private:
     void Flush();
+    void Byte(std::uint8_t byte);
 
     std::vector<std::uint8_t>& Out_;
+    std::size_t Used_;  // bytes of Out_ written
     std::uint64_t Buffer_ = 0;  // the bits not written yet, the latest lowest
     int Bits_ = 0;
 };

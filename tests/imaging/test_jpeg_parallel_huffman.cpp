@@ -467,3 +467,33 @@ TEST(JpegParallelHuffmanProgram, PhotosWithoutMarkersAreDecodedInStripesFromFile
         ExpectSame(DecodeJpeg(jpeg, denominator, 0, path.c_str()), whole);
     }
 }
+
+TEST(JpegParallelHuffmanTables, TablesAreRefusedWhereLibjpegRefusesThem)
+{
+    struct Case {
+        const char* Name;
+        std::vector<std::pair<int, int>> Lengths;  // codes of each length
+        std::uint8_t Symbol;                       // every symbol
+        bool Dc;
+        bool Built;
+    };
+    const Case cases[] = {
+        {"three codes of one bit", {{1, 3}}, 0, false, false},
+        {"more codes of nine bits than fit", {{9, 300 - 255}, {8, 255}}, 0, false, false},
+        {"the all-ones code of two bits", {{2, 4}}, 0, true, false},
+        {"more than 256 codes", {{16, 200}, {15, 100}}, 0, false, false},
+        {"a DC category of 16", {{2, 1}}, 16, true, false},
+        {"three codes of two bits", {{2, 3}}, 5, true, true},
+        {"one code of one bit", {{1, 1}}, 0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::uint8_t bits[17] = {};
+        for (const auto& [length, count] : c.Lengths)
+            bits[length] = std::uint8_t(std::min(count, 255));
+        std::uint8_t values[256];
+        std::fill(std::begin(values), std::end(values), c.Symbol);
+        THuffmanTable table;
+        EXPECT_EQ(table.Build(bits, values, c.Dc), c.Built);
+    }
+}
