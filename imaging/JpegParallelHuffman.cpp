@@ -65,6 +65,7 @@ struct TChunk {
     std::size_t Begin = 0;
     std::size_t End = 0;
     std::uint64_t Bits = 0;  // data bits of the chunk, up to a marker in it
+    bool Marker = false;     // the data ends in the chunk: the next ones are beyond it
     std::vector<TMcuStart> Starts;
     // Indexes of Starts where the reading began afresh after a code that
     // no table holds.
@@ -96,8 +97,7 @@ TMcuStart Record(std::uint64_t bit, const std::uint32_t* dc)
 
 void ReadChunk(const THuffmanScan& scan, TChunk& chunk)
 {
-    bool marker = false;
-    chunk.Bits = DataBits(scan.Data, chunk.Begin, chunk.End, marker);
+    chunk.Bits = DataBits(scan.Data, chunk.Begin, chunk.End, chunk.Marker);
     const std::size_t bytes = std::max<std::size_t>(scan.Size - scan.Start, 1);
     chunk.Starts.reserve(std::size_t(scan.Mcus * std::int64_t(chunk.End - chunk.Begin) / std::int64_t(bytes) * 5 / 4) + 16);
     TScanBits bits(scan.Data, scan.Size, chunk.Begin);
@@ -195,7 +195,7 @@ private:
             const std::size_t to = brk == own.Breaks.end() ? own.Starts.size() : *brk;
             // The last start of a chunk read to its end is the first of
             // the reading that follows on.
-            const bool followed = to == own.Starts.size() && own.Exited && chunk + 1 < Chunks_.size();
+            const bool followed = to == own.Starts.size() && own.Exited && !own.Marker && chunk + 1 < Chunks_.size();
             Add(own.Starts.data(), from, followed ? to - 1 : to, Map_.ChunkBits_[chunk]);
             if (!followed)
                 return Reached();
@@ -238,7 +238,7 @@ private:
             if (follow->Outcome == TFollow::Stopped)
                 return false;
             // Passed: the target's own reading never met the true path.
-            if (target + 1 == Chunks_.size()) {
+            if (Chunks_[target].Marker || target + 1 == Chunks_.size()) {
                 // At the data's end: the end of the last MCU.
                 const TMcuStart end = Record(follow->Bits.Position(), follow->Dc);
                 Map_.Starts_.push_back({end});
