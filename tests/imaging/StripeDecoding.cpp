@@ -3,6 +3,8 @@
 #include "imaging/IJL.h"
 #include "imaging/JpegRead.h"
 
+#include "TempDir.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -88,6 +90,19 @@ void ExpectSame(const Decoded& striped, const Decoded& whole)
 {
     EXPECT_EQ(striped.Code, whole.Code);
     EXPECT_TRUE(striped.Pixels == whole.Pixels) << "pixels differ";
+}
+
+void ExpectProgramDecodesAsInOnePiece(const std::string& jpeg)
+{
+    TempDir dir;
+    const std::string path = dir.File("001.jpg", jpeg);
+    for (const int denominator : {1, 2, 4, 8}) {
+        SCOPED_TRACE(testing::Message() << "1/" << denominator);
+        const Decoded whole = DecodeJpeg(jpeg, denominator, 1);
+        ASSERT_EQ(whole.Code, IJL_OK);
+        ExpectSame(DecodeJpeg(jpeg, denominator, 0), whole);
+        ExpectSame(DecodeJpeg(jpeg, denominator, 0, path.c_str()), whole);
+    }
 }
 
 std::vector<std::string> DamagedCopies(const std::string& jpeg, std::size_t scanStart, std::size_t scanEnd,

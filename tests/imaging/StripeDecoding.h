@@ -46,6 +46,10 @@ Decoded DecodeJpeg(std::string jpeg, int denominator, int stripes, const char* p
 
 void ExpectSame(const Decoded& striped, const Decoded& whole);
 
+// The program's decode of the bytes and of a file of them, at every scale,
+// against the decode in one piece.
+void ExpectProgramDecodesAsInOnePiece(const std::string& jpeg);
+
 // Copies of a JPEG damaged in its entropy-coded data [scanStart, scanEnd):
 // cut in the header, in the scan and just before its end; 40 with garbage
 // bytes that keep every marker; and one whose byte at `marker` is made a

@@ -457,15 +457,7 @@ TEST(JpegParallelHuffmanProgram, PhotosWithoutMarkersAreDecodedInStripesFromFile
     const std::string small = Encode(kEncodings[0], 200, 150);
     EXPECT_EQ(PlannedStripes(Bytes(small), small.size()), 0);
 
-    TempDir dir;
-    const std::string path = dir.File("001.jpg", jpeg);
-    for (const int denominator : {1, 2, 4, 8}) {
-        SCOPED_TRACE(testing::Message() << "1/" << denominator);
-        const Decoded whole = DecodeJpeg(jpeg, denominator, 1);
-        ASSERT_EQ(whole.Code, IJL_OK);
-        ExpectSame(DecodeJpeg(jpeg, denominator, 0), whole);
-        ExpectSame(DecodeJpeg(jpeg, denominator, 0, path.c_str()), whole);
-    }
+    ExpectProgramDecodesAsInOnePiece(jpeg);
 }
 
 TEST(JpegParallelHuffmanTables, TablesAreRefusedWhereLibjpegRefusesThem)

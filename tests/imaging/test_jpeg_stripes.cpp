@@ -6,18 +6,13 @@
 #include "imaging/JpegStripes.h"
 #include "imaging/TaskPool.h"
 
-#include "FixtureAlbum.h"
 #include "JpegEncoder.h"
 #include "StripeDecoding.h"
-#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
-#include <cstring>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -216,13 +211,5 @@ TEST(JpegStripesProgram, PhotosWithMarkersAreDecodedInStripesFromFilesAndBuffers
     const std::string small = Encode(rows, 200, 150);
     EXPECT_EQ(PlannedStripes(bytes(small), small.size()), 0);
 
-    TempDir dir;
-    const std::string path = dir.File("001.jpg", jpeg);
-    for (const int denominator : {1, 2, 4, 8}) {
-        SCOPED_TRACE(testing::Message() << "1/" << denominator);
-        const Decoded whole = DecodeJpeg(jpeg, denominator, 1);
-        ASSERT_EQ(whole.Code, IJL_OK);
-        ExpectSame(DecodeJpeg(jpeg, denominator, 0), whole);
-        ExpectSame(DecodeJpeg(jpeg, denominator, 0, path.c_str()), whole);
-    }
+    ExpectProgramDecodesAsInOnePiece(jpeg);
 }
