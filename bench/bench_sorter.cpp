@@ -2,7 +2,8 @@
 // new photos and scrolled by one slot, beside five bare one-eighth decodes
 // one after the other; the preview at one half beside a bare half-scale
 // decode; and the save of a reversed month of 999 photos with comments
-// beside the bare renames of both passes.
+// (journal, lock and folder flushes included) beside the bare renames of
+// both passes, on the Linux disk and on an exFAT disk mounted through FUSE.
 
 #include "imaging/IJpeg.h"
 #include "platform/Album.h"
@@ -13,6 +14,7 @@
 #include "sorter/Trieur.h"
 #include "sorter/ui/Bande.h"
 
+#include "FuseDisk.h"
 #include "JpegEncoder.h"
 
 #include <QCoreApplication>
@@ -77,12 +79,9 @@ struct Fixture {
         Photo = PhotoBytes();
         for (int i = 1; i <= StripPhotos; ++i)
             Write(Strip(i), reinterpret_cast<const char*>(Photo.data()), Photo.size());
-        for (int i = 1; i <= MonthPhotos; ++i) {
-            const QString name = Root.path() + QStringLiteral("/2004/05/%1").arg(i, 3, 10, QChar('0'));
-            const std::string bytes = std::string("photo ").append(std::to_string(i));
-            Write(name + ".jpg", bytes.data(), bytes.size());
-            Write(name + ".txt", bytes.data(), bytes.size());
-        }
+        WriteMonth(Root.path().toStdString());
+        if (!ExFat.Path().empty())
+            WriteMonth(ExFat.Path());
         QDir::setCurrent(Root.path());
         for (int k = 0; k < 5; ++k) {
             Slots[std::size_t(k)] = new TImage(&Window);
@@ -98,9 +97,20 @@ struct Fixture {
         for (int i = 1; i <= StripPhotos; ++i)
             List.Ajoute(Utf8ToAnsi(Root.path().toStdString()) + "/strip/", QStringLiteral("%1.jpg").arg(i).toStdString());
     }
+    static void WriteMonth(const std::string& root)
+    {
+        QDir(QString::fromStdString(root)).mkpath(QStringLiteral("2004/05"));
+        for (int i = 1; i <= MonthPhotos; ++i) {
+            const QString name = QString::fromStdString(root) + QStringLiteral("/2004/05/%1").arg(i, 3, 10, QChar('0'));
+            const std::string bytes = std::string("photo ").append(std::to_string(i));
+            Write(name + ".jpg", bytes.data(), bytes.size());
+            Write(name + ".txt", bytes.data(), bytes.size());
+        }
+    }
     QString Strip(int i) const { return Root.path() + QStringLiteral("/strip/%1.jpg").arg(i); }
 
     QTemporaryDir Root;
+    FuseDisk ExFat{FuseDisk::ExFat, 64};
     std::vector<unsigned char> Photo;
     QWidget Window;
     std::array<TImage*, 5> Slots{};
@@ -171,33 +181,49 @@ void BM_BareHalf(benchmark::State& state)
     BareDecodes(state, 1, 2);
 }
 
-AnsiString MonthFolder()
+// The album roots the saves run in: the Linux disk, and exFAT.
+std::string LinuxRoot()
 {
-    return Utf8ToAnsi(Bench->Root.path().toStdString()) + "\\2004\\05\\";
+    return Bench->Root.path().toStdString();
+}
+
+std::string ExFatRoot()
+{
+    return Bench->ExFat.Path();
 }
 
 // The month listed afresh and put in reverse order, as a user would have
 // to arrange it; each save then reverses the files again.
-void BM_SaveReversed(benchmark::State& state)
+void BM_SaveReversed(benchmark::State& state, std::string (*where)())
 {
-    const AnsiString root = Utf8ToAnsi(Bench->Root.path().toStdString());
+    const std::string native = where();
+    if (native.empty()) {
+        state.SkipWithError(("no exFAT disk: " + Bench->ExFat.Error()).c_str());
+        return;
+    }
+    const AnsiString root = Utf8ToAnsi(native);
     for (auto _ : state) {
         state.PauseTiming();
         TTrieur month;
-        month.RepMois = MonthFolder();
+        month.RepMois = root + "\\2004\\05\\";
         const std::vector<AnsiString> photos = ListPhotos(root, "2004", "05");
         for (auto photo = photos.rbegin(); photo != photos.rend(); ++photo)
             month.Ajoute(month.RepMois, *photo + ".jpg");
         TDisque disk;
         state.ResumeTiming();
-        EnregistreMois(disk, month, {root + "\\A_Trier\\"});
+        EnregistreMois(disk, month);
     }
 }
 
 // Each photo and comment to a temporary name and back: 2 x 999 x 2 renames.
-void BM_BareRenames(benchmark::State& state)
+void BM_BareRenames(benchmark::State& state, std::string (*where)())
 {
-    const std::string folder = Bench->Root.path().toStdString() + "/2004/05/";
+    const std::string root = where();
+    if (root.empty()) {
+        state.SkipWithError(("no exFAT disk: " + Bench->ExFat.Error()).c_str());
+        return;
+    }
+    const std::string folder = root + "/2004/05/";
     std::vector<std::string> names;
     for (int i = 1; i <= MonthPhotos; ++i) {
         char number[8];
@@ -218,8 +244,16 @@ BENCHMARK(BM_StripScroll)->Name("Strip/Scroll")->Unit(benchmark::kMillisecond)->
 BENCHMARK(BM_BareEighths)->Name("Strip/FiveBareEighths")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Preview)->Name("Preview/Half")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareHalf)->Name("Preview/BareHalf")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SaveReversed)->Name("Save/Reversed999")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BareRenames)->Name("Save/BareRenames")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SaveReversed, Linux, LinuxRoot)->Name("Save/Reversed999")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_BareRenames, Linux, LinuxRoot)->Name("Save/BareRenames")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SaveReversed, ExFat, ExFatRoot)
+    ->Name("Save/ExFatReversed999")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_BareRenames, ExFat, ExFatRoot)
+    ->Name("Save/ExFatBareRenames")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 
@@ -236,6 +270,8 @@ int main(int argc, char** argv)
                                 "Preview/Half Preview/BareHalf 0.5");
     benchmark::AddCustomContext("pair:Save of 999 photos with comments, reversed, vs 2 x 999 x 2 bare renames",
                                 "Save/Reversed999 Save/BareRenames 2");
+    benchmark::AddCustomContext("pair:Save of 999 photos with comments on exFAT, reversed, vs 2 x 999 x 2 bare renames there",
+                                "Save/ExFatReversed999 Save/ExFatBareRenames 3");
     Fixture fixture;
     Bench = &fixture;
     benchmark::Initialize(&argc, argv);

@@ -58,6 +58,7 @@ public:
     bool InputQuery(const QString&, const QString&, QString&) override { return false; }
     bool SavePicture(TFileDialogRequest&) override { return false; }
     bool OpenPicture(TFileDialogRequest&) override { return false; }
+    bool ChooseFolder(const QString&, QString&) override { return false; }
     bool PrintDialog(TPrinter&, const TPrintDialogOptions&) override { return false; }
 };
 

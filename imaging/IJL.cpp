@@ -5,6 +5,7 @@
 #include "platform/SafeFile.h"
 
 #include <algorithm>
+#include <unistd.h>
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -210,6 +211,21 @@ int CheckRecord(const JPEG_CORE_PROPERTIES* props)
 }
 
 }  // namespace
+
+std::int64_t IJL_ReadBoundFor(std::int64_t physicalBytes)
+{
+    return std::max(std::int64_t(512) << 20, physicalBytes / 4);
+}
+
+std::int64_t IJL_MaxReadBytes()
+{
+    static const std::int64_t bound = [] {
+        const long pages = ::sysconf(_SC_PHYS_PAGES);
+        const long pageSize = ::sysconf(_SC_PAGE_SIZE);
+        return IJL_ReadBoundFor(pages > 0 && pageSize > 0 ? std::int64_t(pages) * pageSize : 0);
+    }();
+    return bound;
+}
 
 int ijlInit(JPEG_CORE_PROPERTIES* props)
 {

@@ -70,6 +70,9 @@ struct JPEG_PROPERTIES {
     std::uint16_t jpeg_comment_size;
     // Reads: 1 for a progressive JPEG. Writes: 1 asks for progressive output.
     int progressive_found;
+    // Reads: what reading the image costs at full size, one half, one
+    // quarter and one eighth, as the read bound counts it.
+    std::int64_t read_bytes[4];
     std::uint32_t init_tag;  // set by ijlInit, cleared by ijlFree
 };
 
@@ -97,15 +100,19 @@ struct JPEG_CORE_PROPERTIES {
 };
 
 // The one bound on what a read may cost, the same for a header read and an
-// image read at every scale: the 24-bit pixels of the image at full size
-// (rows aligned to 4 bytes) plus libjpeg's whole-image coefficient buffers,
-// which progressive and other multi-scan files need at full size whatever
-// the scale (64 coefficients of 2 bytes for every block of every component).
-// The rest of libjpeg's working memory is a few rows of blocks. A JPEG over
-// the bound is IJL_INVALID_SIZE for every read, before any memory is claimed.
-// 512 MiB admit a baseline photo of about 170 megapixels, a progressive
-// 4:2:0 one of about 85.
-inline constexpr std::int64_t IJL_MAX_READ_BYTES = std::int64_t(512) << 20;
+// image read at every scale: the 24-bit pixels of the image at the read's
+// scale (rows aligned to 4 bytes) plus libjpeg's whole-image coefficient
+// buffers, which progressive and other multi-scan files need at full size
+// whatever the scale (64 coefficients of 2 bytes for every block of every
+// component). The rest of libjpeg's working memory is a few rows of blocks.
+// An image read over the bound is IJL_INVALID_SIZE before any memory is
+// claimed; a header read is, when even one eighth is over it. The bound is
+// a quarter of the machine's memory, and 512 MiB at least: those admit a
+// baseline photo of about 170 megapixels at full size, a progressive 4:2:0
+// one of about 85.
+std::int64_t IJL_MaxReadBytes();
+// The bound for a machine with this much memory (0: unknown).
+std::int64_t IJL_ReadBoundFor(std::int64_t physicalBytes);
 
 // Sets the record's defaults (3-channel IJL_BGR pixels, 3-channel IJL_YCBCR
 // JPEG, quality 75); the caller fills the rest.

@@ -2,6 +2,7 @@
 
 #include "imaging/IJL.h"
 #include "platform/Exceptions.h"
+#include "platform/FileErrors.h"
 #include "platform/Files.h"
 #include "platform/Streams.h"
 
@@ -214,8 +215,8 @@ int TIJpeg::ReadParams(JPEG_CORE_PROPERTIES& p, std::string& path)
     return ijlRead(&p, FromFile_ ? IJL_JFILE_READPARAMS : IJL_JBUFF_READPARAMS);
 }
 
-// A header that cannot be read, or that claims more than the codec's bound,
-// leaves the size as it was; the first decode reports it.
+// A header that cannot be read, or that claims more than the codec's bound
+// at this scale, leaves the size as it was; the first decode reports it.
 void TIJpeg::ReadHeader()
 {
     CodecRecord record;
@@ -224,7 +225,15 @@ void TIJpeg::ReadHeader()
     JPEG_CORE_PROPERTIES& p = record.Props();
     CommentLoan loan(Comment, p);
     std::string path;
-    if (ReadParams(p, path) != IJL_OK)
+    HeaderCost_ = {};
+    const int result = ReadParams(p, path);
+    // Over the bound, the header still says what the image would cost.
+    if (result == IJL_OK || result == IJL_INVALID_SIZE) {
+        HeaderCost_ = {p.JPGWidth, p.JPGHeight, {}};
+        std::copy(std::begin(p.jprops.read_bytes), std::end(p.jprops.read_bytes), HeaderCost_.Bytes);
+    }
+    // Nor is memory claimed for a size that no read at this scale may fill.
+    if (result != IJL_OK || HeaderCost_.Bytes[std::min<int>(Scale_, 3)] > IJL_MaxReadBytes())
         return;
     const TScaledSize size = ScaleDimensions(std::uint32_t(p.JPGWidth), std::uint32_t(p.JPGHeight), Scale_);
     if (Bitmap_)
@@ -240,7 +249,8 @@ void TIJpeg::DecodeInto(TBitmap* target)
 {
     if (!Decoded_ && !TakeSharedDecode()) {
         if (!DecodeSource(target))
-            throw EReadError(FromFile_ ? "Error reading JPEG from file" : "Error reading JPEG from stream");
+            throw EReadError(FromFile_ ? "Error reading JPEG from file \"" + SystemPath(FileName_) + "\""
+                                       : "Error reading JPEG from stream");
         if (Shared_ && Bitmap_)
             Shared_->Pixels = Bitmap_->Image();
     }

@@ -54,6 +54,17 @@ public:
     // the file's as it is now.
     bool AdoptPixels(const QImage& pixels);
 
+    // The image's full size and what a read costs at each scale (0 to 3),
+    // as the read bound counts it, from the last load's header; all zero
+    // when the header could not be read. A load over the bound at its scale
+    // keeps the size it had, as for a header that cannot be read.
+    struct THeaderCost {
+        int Width = 0;
+        int Height = 0;
+        std::int64_t Bytes[4] = {};
+    };
+    const THeaderCost& HeaderCost() const { return HeaderCost_; }
+
     // Pixels handed to the encoder: 0 three-channel colour, 1 grey.
     std::uint8_t PixelFormat = 0;
     std::uint8_t Quality = 100;
@@ -93,6 +104,7 @@ private:
     bool FromFile_ = false;
     bool FromStream_ = false;
     bool Decoded_ = false;
+    THeaderCost HeaderCost_;
 };
 
 // Every picture that loads a ".jpg" file makes a TIJpeg. Called at start-up

@@ -138,26 +138,22 @@ void CopyComment(j_decompress_ptr cinfo, JPEG_PROPERTIES& jprops)
     jprops.jpeg_comment[n] = '\0';
 }
 
-void ReportHeader(j_decompress_ptr cinfo, JPEG_CORE_PROPERTIES& p)
-{
-    p.JPGWidth = int(cinfo->image_width);
-    p.JPGHeight = int(cinfo->image_height);
-    p.JPGChannels = cinfo->num_components;
-    p.jprops.progressive_found = cinfo->progressive_mode ? 1 : 0;
-    if (p.jprops.jpeg_comment && p.jprops.jpeg_comment_size > 0)
-        CopyComment(cinfo, p.jprops);
-}
-
 std::int64_t RoundedUp(JDIMENSION value, int multiple)
 {
     return (std::int64_t(value) + multiple - 1) / multiple * multiple;
 }
 
-// What reading the image costs, as IJL_MAX_READ_BYTES counts it. Coefficient
-// buffers are whole MCUs, as libjpeg allocates them.
-std::int64_t ReadCost(j_decompress_ptr cinfo)
+JDIMENSION Scaled(JDIMENSION size, int denominator)
 {
-    std::int64_t bytes = std::int64_t(DibAlignedRowBytes(int(cinfo->image_width), 3)) * cinfo->image_height;
+    return (size + JDIMENSION(denominator) - 1) / JDIMENSION(denominator);
+}
+
+// What reading the image at 1/denominator costs, as the read bound counts
+// it. Coefficient buffers are whole MCUs, as libjpeg allocates them.
+std::int64_t ReadCost(j_decompress_ptr cinfo, int denominator)
+{
+    std::int64_t bytes = std::int64_t(DibAlignedRowBytes(int(Scaled(cinfo->image_width, denominator)), 3)) *
+                         Scaled(cinfo->image_height, denominator);
     if (jpeg_has_multiple_scans(cinfo))
         for (int c = 0; c < cinfo->num_components; ++c) {
             const jpeg_component_info& comp = cinfo->comp_info[c];
@@ -167,9 +163,16 @@ std::int64_t ReadCost(j_decompress_ptr cinfo)
     return bytes;
 }
 
-JDIMENSION Scaled(JDIMENSION size, int denominator)
+void ReportHeader(j_decompress_ptr cinfo, JPEG_CORE_PROPERTIES& p)
 {
-    return (size + JDIMENSION(denominator) - 1) / JDIMENSION(denominator);
+    p.JPGWidth = int(cinfo->image_width);
+    p.JPGHeight = int(cinfo->image_height);
+    p.JPGChannels = cinfo->num_components;
+    p.jprops.progressive_found = cinfo->progressive_mode ? 1 : 0;
+    for (int scale = 0; scale < 4; ++scale)
+        p.jprops.read_bytes[scale] = ReadCost(cinfo, 1 << scale);
+    if (p.jprops.jpeg_comment && p.jprops.jpeg_comment_size > 0)
+        CopyComment(cinfo, p.jprops);
 }
 
 bool IsInk(J_COLOR_SPACE space)
@@ -278,16 +281,18 @@ int StartGuarded(jpeg_decompress_struct& cinfo, ErrorManager& err, const ReadJob
     if (setjmp(err.jump))
         return err.code;
     jpeg_create_decompress(&cinfo);
-    cinfo.mem->max_memory_to_use = long(IJL_MAX_READ_BYTES);
+    cinfo.mem->max_memory_to_use = long(IJL_MaxReadBytes());
     WatchScans(&cinfo);
     AttachReadSource(&cinfo, job);
     const JPEG_PROPERTIES& jprops = job.props->jprops;
     if (jprops.jpeg_comment && jprops.jpeg_comment_size > 0)
         jpeg_save_markers(&cinfo, JPEG_COM, jprops.jpeg_comment_size);
     jpeg_read_header(&cinfo, TRUE);
-    if (ReadCost(&cinfo) > IJL_MAX_READ_BYTES)
-        return IJL_INVALID_SIZE;
+    // The header and the costs go to the caller also when the image is
+    // over the bound, so that it can choose a scale or say why.
     ReportHeader(&cinfo, *job.props);
+    if (ReadCost(&cinfo, job.denominator > 0 ? job.denominator : 8) > IJL_MaxReadBytes())
+        return IJL_INVALID_SIZE;
     return IJL_OK;
 }
 

@@ -2,10 +2,13 @@
 
 #include "platform/Exceptions.h"
 #include "platform/FileBytes.h"
+#include "platform/FileErrors.h"
 #include "platform/Files.h"
 #include "platform/SafeFile.h"
 #include "platform/Streams.h"
 
+#include <QCollator>
+#include <QLocale>
 #include <algorithm>
 #include <cerrno>
 #include <string>
@@ -48,14 +51,57 @@ AnsiString JoinLines(const AnsiString& text)
     return out;
 }
 
+// The program's own French order whatever the environment's locale:
+// stored list positions must find the same entries on every run.
+const QCollator& NameCollator()
+{
+    static const QCollator collator = [] {
+        QCollator c{QLocale(QLocale::French, QLocale::France)};
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        c.setNumericMode(true);
+        c.compare(QStringLiteral("a"), QStringLiteral("b"));  // set up here, not by two threads at once
+        return c;
+    }();
+    return collator;
+}
+
+// A name with what places it: the collator's key, then the ties broken.
+struct TNameKey {
+    QCollatorSortKey Key;
+    AnsiString Upper;
+    AnsiString Name;
+};
+
+// The user's save of a comment: what failed, where and why, in French.
+[[noreturn]] void CommentNotWritten(const AnsiString& fileName, int error)
+{
+    throw EFCreateError(ToAnsi(QString::fromUtf8("Le commentaire n'a pas pu être enregistré dans « %1 » : %2.")
+                                   .arg(FromAnsi(SystemPath(fileName)), FileErrorCause(error))));
+}
+
 }  // namespace
+
+int CompareNames(const AnsiString& a, const AnsiString& b)
+{
+    const int r = NameCollator().compare(FromAnsi(a), FromAnsi(b));
+    return r != 0 ? r : AnsiUpperCase(a).compare(AnsiUpperCase(b));
+}
 
 void SortNames(std::vector<AnsiString>& names)
 {
-    std::sort(names.begin(), names.end(), [](const AnsiString& a, const AnsiString& b) {
-        const int order = AnsiCompareText(a, b);
-        return order != 0 ? order < 0 : a < b;  // names equal but for case: a fixed order
+    // Each name's key once, not at every comparison; keys compare as the
+    // collator does.
+    std::vector<TNameKey> keys;
+    keys.reserve(names.size());
+    for (AnsiString& name : names)
+        keys.push_back({NameCollator().sortKey(FromAnsi(name)), AnsiUpperCase(name), std::move(name)});
+    std::sort(keys.begin(), keys.end(), [](const TNameKey& a, const TNameKey& b) {
+        if (const int order = a.Key.compare(b.Key); order != 0)
+            return order < 0;
+        return a.Upper != b.Upper ? a.Upper < b.Upper : a.Name < b.Name;  // equal but for case: a fixed order
     });
+    for (std::size_t i = 0; i < names.size(); ++i)
+        names[i] = std::move(keys[i].Name);
 }
 
 std::vector<AnsiString> ListYearsAsListed(const AnsiString& root)
@@ -104,17 +150,13 @@ void WriteComment(const AnsiString& fileName, const AnsiString& text)
     struct stat old;
     const bool replacing = ::stat(target.c_str(), &old) == 0;
     if (replacing && S_ISDIR(old.st_mode))
-        RaiseCannotCreate(fileName, EISDIR);
+        CommentNotWritten(fileName, EISDIR);
     if (replacing && FileIsReadOnly(fileName))
-        RaiseCannotCreate(fileName, EACCES);
+        CommentNotWritten(fileName, EACCES);
 
     TFileReplacement file(target);
-    if (!file.Created())
-        RaiseCannotCreate(fileName, errno);
-    if ((replacing && !file.SetMode(old.st_mode & 07777)) || !file.Write(text))
-        throw EWriteError("Stream write error");
-    if (!file.Commit())
-        RaiseCannotCreate(fileName, errno);
+    if (!file.Created() || (replacing && !file.SetMode(old.st_mode & 07777)) || !file.Write(text) || !file.Commit())
+        CommentNotWritten(fileName, errno);
 }
 
 QString CommentToEditor(const AnsiString& comment)

@@ -11,8 +11,14 @@
 // What the comment editor shows for a photo without a comment file.
 inline constexpr const char* NoCommentText = "Pas d'info disponible";
 
-// Ascending, without regard to case, as the sorted list controls keep
-// their entries.
+// The order of every list of the album: the French locale's, without regard
+// to case, with each run of the digits 0 to 9 taken for its value (99, 100,
+// 101, ..., 999, 1000), so that names numbered beyond 999 follow on. Names
+// whose runs of digits have the same lengths, as 001 to 999, keep the
+// locale's text order. Negative, zero or positive.
+int CompareNames(const AnsiString& a, const AnsiString& b);
+// Ascending by CompareNames, as the sorted list controls keep their
+// entries; names equal but for case in a fixed order.
 void SortNames(std::vector<AnsiString>& names);
 
 // Folders of four characters under the root, of two characters in a year,
@@ -34,7 +40,8 @@ AnsiString PhotoPath(const AnsiString& year, const AnsiString& month, const Ansi
 // a final line break adds no empty line. Raises EFOpenError or EReadError.
 AnsiString ReadComment(const AnsiString& fileName);
 // Writes the text as it is, replacing the file whole or not at all; a
-// read-only comment stays as it was. Raises EFCreateError or EWriteError.
+// read-only comment stays as it was. Raises EFCreateError, its message in
+// French with the path and the cause.
 void WriteComment(const AnsiString& fileName, const AnsiString& text);
 
 // Between the stored form and an editor's text, whose lines end with '\n'.

@@ -34,6 +34,11 @@ public:
         Write("open", request.Title);
         return false;
     }
+    bool ChooseFolder(const QString& title, QString&) override
+    {
+        Write("folder", title);
+        return false;
+    }
     bool PrintDialog(TPrinter&, const TPrintDialogOptions&) override
     {
         Write("print", QString());

@@ -65,6 +65,9 @@ public:
     // True when the user chose a file; its name is then in the request.
     virtual bool SavePicture(TFileDialogRequest& request) = 0;
     virtual bool OpenPicture(TFileDialogRequest& request) = 0;
+    // The desktop's folder chooser, opened on `folder`; true when the user
+    // chose one, which is then in `folder`.
+    virtual bool ChooseFolder(const QString& title, QString& folder) = 0;
     // Lets the user choose the printer and its settings for the next job;
     // false when the user cancels or no printer can be chosen.
     virtual bool PrintDialog(TPrinter& printer, const TPrintDialogOptions& options) = 0;

@@ -125,16 +125,18 @@ bool CopyInto(int in, TFileReplacement& out)
 }
 
 // Another file system: a whole copy takes the new name, never replacing an
-// entry that appeared meanwhile, before the source goes.
+// entry that appeared meanwhile, before the source goes. A source that
+// cannot go takes its copy with it.
 bool MoveAcross(const std::string& source, const std::string& target)
 {
-    const int in = OpenRegularFile(source);
-    if (in < 0)
+    if (!CopyNew(source, target))
         return false;
-    TFileReplacement out(target);
-    const bool copied = CopyInto(in, out) && out.CommitNew();
-    ::close(in);
-    return copied && ::unlink(source.c_str()) == 0;
+    if (::unlink(source.c_str()) == 0)
+        return true;
+    const int error = errno;
+    ::unlink(target.c_str());
+    errno = error;
+    return false;
 }
 
 std::string JoinNative(const std::string& folder, const std::string& name)
@@ -313,6 +315,8 @@ bool DirectoryExists(const AnsiString& path)
 
 bool CopyFile(const AnsiString& from, const AnsiString& to)
 {
+    // A read-only attribute; the access check says EROFS on a read-only disk.
+    errno = EACCES;
     if (FileIsReadOnly(to))
         return false;
     const int in = OpenRegularFile(NativePath(from));
@@ -320,7 +324,9 @@ bool CopyFile(const AnsiString& from, const AnsiString& to)
         return false;
     TFileReplacement out(NativePath(to));
     const bool copied = CopyInto(in, out) && out.Commit();
+    const int error = errno;
     ::close(in);
+    errno = error;
     return copied;
 }
 
@@ -345,6 +351,19 @@ bool FileIsReadOnly(const AnsiString& path)
     // file that the user has no right to write.
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
            ::faccessat(AT_FDCWD, native.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
+bool CopyNew(const std::string& from, const std::string& to)
+{
+    struct stat st;
+    const int in = OpenRegularFile(from, O_RDONLY, &st);
+    if (in < 0)
+        return false;
+    TFileReplacement out(to);
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    const bool copied = CopyInto(in, out) && out.SetTimes(times) && out.CommitNew();
+    ::close(in);
+    return copied;
 }
 
 bool DeleteFile(const AnsiString& path)

@@ -99,12 +99,18 @@ bool DirectoryExists(const AnsiString& path);
 // none for this user.
 bool FileIsReadOnly(const AnsiString& path);
 // Copies, replacing the target unless it is read-only, through
-// TFileReplacement: the target is never left half written.
+// TFileReplacement: the target is never left half written. False with
+// errno saying why.
 bool CopyFile(const AnsiString& from, const AnsiString& to);
 // Moves or renames, never replacing an existing target, across file
 // systems too: there a whole copy takes the new name before the source is
-// deleted.
+// deleted, and the copy goes again when the source cannot be deleted, so a
+// failed move leaves things as they were.
 bool MoveFile(const AnsiString& from, const AnsiString& to);
+// A whole copy of a native file under a new native name, never replacing
+// an entry, flushed with its folder, with the source's permissions and
+// modification time; false and no copy left otherwise.
+bool CopyNew(const std::string& from, const std::string& to);
 bool DeleteFile(const AnsiString& path);
 bool CreateDir(const AnsiString& path);
 AnsiString GetCurrentDir();

@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <mutex>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <tuple>
 
 namespace {
@@ -133,6 +134,17 @@ bool TFolderIndex::Owns(const TFolderEntry& entry) const
     return !Links_[std::size_t(&entry - Entries_.data())].Shared || Find(entry.Name) == &entry;
 }
 
+bool KeepsFileIdentities(const std::string& path)
+{
+    // The types of statfs(2).
+    constexpr long Ext = 0xEF53, Tmpfs = 0x01021994, Btrfs = 0x9123683E, Xfs = 0x58465342, F2fs = 0xF2F52010;
+    struct statfs fs;
+    if (::statfs(path.empty() ? "." : path.c_str(), &fs) != 0)
+        return false;
+    const long type = long(fs.f_type);
+    return type == Ext || type == Tmpfs || type == Btrfs || type == Xfs || type == F2fs;
+}
+
 std::shared_ptr<const TFolderIndex> IndexFolder(std::string folder)
 {
     while (folder.size() > 1 && folder.back() == '/')
@@ -144,7 +156,7 @@ std::shared_ptr<const TFolderIndex> IndexFolder(std::string folder)
         return kept;
     struct stat state;
     std::shared_ptr<const TFolderIndex> index = Read(folder, state);
-    if (index && Settled(state))
+    if (index && Settled(state) && KeepsFileIdentities(folder))
         Keep(folder, state, index);
     return index;
 }

@@ -49,9 +49,16 @@ private:
     std::unordered_map<AnsiString, std::size_t> ByUpperName_;  // the first entry of each chain
 };
 
+// Whether the file system that holds a native path keeps what an identity
+// of a file or folder rests on: lasting file numbers, and a folder's times
+// updated by every change of its entries. The ones a Linux disk is
+// formatted with do; FAT, exFAT, NTFS and other FUSE file systems do not
+// (a rename there leaves the folder's times alone).
+bool KeepsFileIdentities(const std::string& path);
+
 // The index of a native folder path: the kept one while the folder's
-// TFileIdentity is unchanged, else read anew. Null when the folder cannot
-// be read.
+// TFileIdentity is unchanged, else read anew; never kept on a file system
+// that does not keep identities. Null when the folder cannot be read.
 std::shared_ptr<const TFolderIndex> IndexFolder(std::string folder);
 
 // How many times a folder was read for an index, for tests and benchmarks.

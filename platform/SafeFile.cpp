@@ -23,16 +23,6 @@ std::string FolderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool SyncFolder(const std::string& path)
-{
-    const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
 bool SameFile(const struct stat& a, const struct stat& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -56,6 +46,17 @@ void RemoveIfAbandoned(const std::string& path)
         StillNamed(fd, path))
         ::unlink(path.c_str());
     ::close(fd);
+}
+
+// Where the system has no exclusive rename: a look, then the rename.
+bool RenameAfterLook(const std::string& from, const std::string& to)
+{
+    struct stat st;
+    if (::lstat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 // A locked file without a name in the target's folder, or -1.
@@ -105,6 +106,16 @@ bool Link(int fd, const std::string& path)
 
 }  // namespace
 
+bool SyncDirectory(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
 std::string TemporaryBeside(const std::string& target, unsigned slot)
 {
     const std::size_t cut = target.rfind('/') + 1;  // 0 without a folder
@@ -116,10 +127,15 @@ void AllowUnnamedTemporaries(bool allowed)
     UnnamedAllowed = allowed;
 }
 
-TFileReplacement::TFileReplacement(std::string target) : Target_(std::move(target))
+void RemoveAbandonedBeside(const std::string& target)
 {
     for (unsigned slot = 0; slot < Slots; ++slot)
-        RemoveIfAbandoned(TemporaryBeside(Target_, slot));
+        RemoveIfAbandoned(TemporaryBeside(target, slot));
+}
+
+TFileReplacement::TFileReplacement(std::string target) : Target_(std::move(target))
+{
+    RemoveAbandonedBeside(Target_);
     Fd_ = CreateUnnamed(Target_);
     if (Fd_ < 0)
         Fd_ = CreateNamed(Target_, Path_);
@@ -168,6 +184,11 @@ bool TFileReplacement::SetMode(mode_t mode)
     return Fd_ >= 0 && ::fchmod(Fd_, mode) == 0;
 }
 
+bool TFileReplacement::SetTimes(const struct timespec times[2])
+{
+    return Fd_ >= 0 && ::futimens(Fd_, times) == 0;
+}
+
 bool TFileReplacement::NameBeside()
 {
     for (unsigned slot = 0; slot < Slots; ++slot) {
@@ -205,7 +226,7 @@ bool TFileReplacement::Finish(bool replacing)
     // The new file is in place; a folder that cannot be synced only makes
     // it less durable, it does not undo it.
     if (done)
-        SyncFolder(Target_);
+        SyncDirectory(FolderOf(Target_));
     return done;
 }
 
@@ -235,11 +256,13 @@ bool RenameWithoutReplacing(const std::string& from, const std::string& to)
     }
     if (errno == EEXIST)
         return false;
-    // Nor hard links (folders, some file systems): check, then rename.
-    struct stat st;
-    if (::lstat(to.c_str(), &st) == 0) {
-        errno = EEXIST;
-        return false;
-    }
-    return ::rename(from.c_str(), to.c_str()) == 0;
+    // Nor hard links (folders, some file systems).
+    return RenameAfterLook(from, to);
+}
+
+bool RenameWithoutLink(const std::string& from, const std::string& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    return (errno == EINVAL || errno == ENOSYS) && RenameAfterLook(from, to);
 }

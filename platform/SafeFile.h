@@ -9,6 +9,7 @@
 // while its writer lives; the next replacement of the same target removes
 // such files whose writer is gone.
 
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -28,6 +29,8 @@ public:
     bool Write(const void* data, std::size_t size);
     bool Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
     bool SetMode(mode_t mode);
+    // Access and modification times, once everything is written.
+    bool SetTimes(const struct timespec times[2]);
     // Flushes, puts the new file in the target's place and syncs the folder.
     // False when any step failed; the target is then unchanged.
     bool Commit();
@@ -55,6 +58,20 @@ bool ReplaceFile(const std::string& target, std::string_view bytes);
 // has no exclusive rename; false with errno set otherwise (EXDEV across
 // file systems).
 bool RenameWithoutReplacing(const std::string& from, const std::string& to);
+
+// Flushes a folder's entries to disk (fsync on the folder itself), so
+// that renames and deletes in it outlast a power cut.
+bool SyncDirectory(const std::string& folder);
+
+// Removes the temporary files of replacements of `target` whose writer is
+// gone (a writer killed before it named its file).
+void RemoveAbandonedBeside(const std::string& target);
+
+// The same, never through a second link, so that a kill never leaves the
+// file under both names: where the system has no exclusive rename, the
+// new name is looked at first, and the caller must keep others from taking
+// it meanwhile (a lock of its own).
+bool RenameWithoutLink(const std::string& from, const std::string& to);
 
 // The temporary names that replacements of `target` use, slot by slot.
 std::string TemporaryBeside(const std::string& target, unsigned slot);

@@ -19,7 +19,14 @@ public:
         const bool address = target.contains(QStringLiteral("://")) ||
                              target.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive);
         const QUrl url = address ? QUrl(target, QUrl::TolerantMode) : QUrl::fromLocalFile(target);
-        return url.isValid() && QDesktopServices::openUrl(url);
+        if (!url.isValid())
+            return false;
+        // The desktop's own opener, whose exit status says whether it
+        // could; elsewhere Qt's.
+        const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+        if (opener.isEmpty())
+            return QDesktopServices::openUrl(url);
+        return Launch(opener, {url.toString(QUrl::FullyEncoded)}) == 0;
     }
 
     int MailWithAttachment(const QString& fileName) override
@@ -27,30 +34,48 @@ public:
         const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
         if (program.isEmpty())
             return seNoMailProgram;
+        // xdg-email's exit status: 2 a file is missing, 3 no mail program.
+        switch (Launch(program, {QStringLiteral("--attach"), fileName})) {
+        case NotStarted: return seAccessDenied;
+        case 0: return seStarted;
+        case 2: return seAttachmentMissing;
+        case 3: return seNoMailProgram;
+        default: return seMailFailed;
+        }
+    }
+
+private:
+    static constexpr int NotStarted = -1;
+    static constexpr int Crashed = 255;
+
+    // The xdg tools return once the desktop's program holds the file, or
+    // stay with a program they had to start until that one ends: still
+    // running after the wait counts as done.
+    static constexpr int WaitMs = 3000;
+
+    // Runs a desktop tool with an argument list: its exit status once it
+    // ended, 0 while it still runs after the wait, NotStarted when it
+    // could not be run.
+    int Launch(const QString& program, const QStringList& arguments)
+    {
         auto process = std::make_unique<QProcess>();
         process->setProgram(program);
-        process->setArguments({QStringLiteral("--attach"), fileName});
+        process->setArguments(arguments);
         process->setProcessChannelMode(QProcess::ForwardedChannels);
         process->setStandardInputFile(QProcess::nullDevice());
         process->start();
         if (!process->waitForStarted())
-            return seAccessDenied;
-        if (process->waitForFinished(MailWaitMs))
-            return MailResult(*process);
+            return NotStarted;
+        if (process->waitForFinished(WaitMs))
+            return process->exitStatus() == QProcess::NormalExit ? process->exitCode() : Crashed;
         KeepRunning(std::move(process));
-        return seStarted;
+        return 0;
     }
 
-private:
-    // xdg-email returns once the mail program holds the new message, or
-    // stays with a mail program it had to start until that one ends: still
-    // running after the wait counts as started.
-    static constexpr int MailWaitMs = 3000;
-
-    // A hand-over still running goes on: a mail program that xdg-email had
-    // to start stays its child until it ends. Its process is released when
-    // it ends; one still running when the program ends is stopped then (the
-    // mail program it started goes on).
+    // A tool still running goes on: a program that it had to start stays
+    // its child until it ends. Its process is released when it ends; one
+    // still running when the program ends is stopped then (the program it
+    // started goes on).
     void KeepRunning(std::unique_ptr<QProcess> process)
     {
         QProcess* running = process.get();
@@ -63,19 +88,6 @@ private:
             }
         });
         Running_.push_back(std::move(process));
-    }
-
-    // xdg-email's exit status: 2 a file is missing, 3 no mail program.
-    static int MailResult(const QProcess& process)
-    {
-        if (process.exitStatus() != QProcess::NormalExit)
-            return seMailFailed;
-        switch (process.exitCode()) {
-        case 0: return seStarted;
-        case 2: return seAttachmentMissing;
-        case 3: return seNoMailProgram;
-        default: return seMailFailed;
-        }
     }
 
     std::vector<std::unique_ptr<QProcess>> Running_;

@@ -18,7 +18,8 @@ enum : int {
 class TShell {
 public:
     virtual ~TShell() = default;
-    // Opens a folder, a web address or a mail link ("Open", normal window).
+    // Opens a folder, a web address or a mail link ("Open", normal window);
+    // false when no program could be found or it could not open it.
     virtual bool Open(const QString& target) = 0;
     // Starts a new mail with the file attached; one of the results above.
     virtual int MailWithAttachment(const QString& fileName) = 0;

@@ -1,7 +1,5 @@
 #include "platform/Text.h"
 
-#include <QCollator>
-#include <QLocale>
 #include <array>
 
 namespace {
@@ -187,17 +185,4 @@ AnsiString AnsiLowerCase(const AnsiString& text)
 bool SameText(const AnsiString& a, const AnsiString& b)
 {
     return AnsiUpperCase(a) == AnsiUpperCase(b);
-}
-
-int AnsiCompareText(const AnsiString& a, const AnsiString& b)
-{
-    // The program's own French order whatever the environment's locale:
-    // stored list positions must find the same entries on every run.
-    static const QCollator collator = [] {
-        QCollator c{QLocale(QLocale::French, QLocale::France)};
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
-    const int r = collator.compare(FromAnsi(a), FromAnsi(b));
-    return r != 0 ? r : AnsiUpperCase(a).compare(AnsiUpperCase(b));
 }

@@ -33,6 +33,3 @@ AnsiString AnsiUpperCase(const AnsiString& text);
 AnsiString AnsiLowerCase(const AnsiString& text);
 // Equal without regard to letter case.
 bool SameText(const AnsiString& a, const AnsiString& b);
-// The French locale's comparison without regard to case that sorted lists
-// use: negative, zero or positive.
-int AnsiCompareText(const AnsiString& a, const AnsiString& b);

@@ -129,17 +129,25 @@ struct TRedaction {
 
 // --- Rebuild -------------------------------------------------------------------
 
+// A name with a line break cannot be part of one line of the file.
+bool CoupeLaLigne(const AnsiString& nom)
+{
+    return nom.find_first_of("\r\n") != AnsiString::npos;
+}
+
 // Hands over every comment file of the month, with its photo's path, in
 // listing order.
 void IndexeMois(TIndexationParallele& indexation, const AnsiString& racine, const AnsiString& mois)
 {
     const TOpenFolder dossier(racine + "\\" + mois + "\\");
     for (const TListedName& entree : dossier.List("*.txt", faAnyFile)) {
-        // A folder named like a comment is not one, and a name with a line
-        // break cannot be one line of the file.
-        if (entree.Directory || entree.Name.find_first_of("\r\n") != AnsiString::npos)
+        // A folder named like a comment is not one.
+        if (entree.Directory || CoupeLaLigne(entree.Name))
             continue;
-        const AnsiString texte = ReadFileBytes(dossier, entree);
+        // A NUL ends the text, as it ends the lines read back: words after
+        // it would put a NUL into the file.
+        AnsiString texte = ReadFileBytes(dossier, entree);
+        texte.resize(std::min(texte.size(), texte.find('\0')));
         indexation.Remet(ShortString(mois + "\\" + ChangeFileExt(entree.Name, ".jpg")), texte);
     }
 }
@@ -147,7 +155,8 @@ void IndexeMois(TIndexationParallele& indexation, const AnsiString& racine, cons
 void ParcourtMois(TIndexationParallele& indexation, const AnsiString& racine, const AnsiString& annee)
 {
     for (const AnsiString& mois : ListMonthsAsListed(racine, annee))
-        IndexeMois(indexation, racine, ShortString(annee + "\\" + mois));
+        if (!CoupeLaLigne(mois))
+            IndexeMois(indexation, racine, ShortString(annee + "\\" + mois));
 }
 
 }  // namespace
@@ -213,7 +222,8 @@ void ParcourtAnnees(const AnsiString& racine, TListeFichiers& fichiers, TListeMo
         });
         try {
             for (const AnsiString& annee : ListYearsAsListed(racine))
-                ParcourtMois(indexation, racine, annee);
+                if (!CoupeLaLigne(annee))
+                    ParcourtMois(indexation, racine, annee);
         } catch (...) {
             indexation.Termine();  // every comment read before the failure
             throw;

@@ -1,9 +1,10 @@
 #pragma once
-// Moving a photo together with its comment file, never replacing anything.
-// The comment gets its new name as a second link before the photo moves and
+// Moving a photo together with its comment file, never replacing anything:
+// a photo sent back to the inbox, and leftovers without a journal. The
+// comment gets its new name as a second link before the photo moves and
 // loses the old one after, so a kill at any moment leaves it beside its
-// photo under one of its names (see RecupereRestes). Where links cannot be
-// made (another file system), the comment follows the photo by a move.
+// photo under one of its names. Where links cannot be made (another file
+// system), the comment follows the photo by a move.
 
 #include "sorter/Disque.h"
 

@@ -2,9 +2,13 @@
 
 #include "platform/Album.h"
 #include "platform/Files.h"
+#include "platform/FolderIndex.h"
 #include "platform/Links.h"
 #include "platform/SafeFile.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -26,8 +30,14 @@ TDisque::TDossier& TDisque::Dossier(const AnsiString& dossier)
     const auto [place, nouveau] = Dossiers_.try_emplace(Cle(dossier));
     if (nouveau) {
         place->second.Natif = NativePath(dossier);
-        for (TListedName& e : ListNames(dossier + "*", faAnyFile))
-            place->second.Entrees[AnsiUpperCase(e.Name)] = {e.Name, e.Directory, std::move(e.Disk)};
+        if (!place->second.Natif.empty() && place->second.Natif.back() != '/')
+            place->second.Natif += '/';
+        place->second.Identites = KeepsFileIdentities(place->second.Natif);
+        for (TListedName& e : ListNames(dossier + "*", faAnyFile)) {
+            const AnsiString nom = e.Name;
+            place->second.Casse[AnsiUpperCase(nom)].insert(nom);
+            place->second.Entrees[nom] = {nom, e.Directory, std::move(e.Disk)};
+        }
     }
     return place->second;
 }
@@ -35,8 +45,12 @@ TDisque::TDossier& TDisque::Dossier(const AnsiString& dossier)
 const TDisque::TEntree* TDisque::Entree(const AnsiString& chemin)
 {
     const TDossier& d = Dossier(ExtractFilePath(chemin));
-    const auto e = d.Entrees.find(AnsiUpperCase(ExtractFileName(chemin)));
-    return e == d.Entrees.end() ? nullptr : &e->second;
+    const AnsiString nom = ExtractFileName(chemin);
+    if (const auto e = d.Entrees.find(nom); e != d.Entrees.end())
+        return &e->second;
+    // No entry spelled so: the first of those spelled otherwise.
+    const auto autres = d.Casse.find(AnsiUpperCase(nom));
+    return autres == d.Casse.end() ? nullptr : &d.Entrees.at(*autres->second.begin());
 }
 
 // A listed entry as it is spelled on disk; a new name in UTF-8, as the
@@ -47,19 +61,36 @@ std::string TDisque::Natif(const AnsiString& chemin)
     return Dossier(ExtractFilePath(chemin)).Natif + (e ? e->Natif : AnsiToUtf8(ExtractFileName(chemin)));
 }
 
+void TDisque::Ajoute(const AnsiString& chemin, TEntree entree)
+{
+    TDossier& d = Dossier(ExtractFilePath(chemin));
+    d.Casse[AnsiUpperCase(entree.Nom)].insert(entree.Nom);
+    d.Entrees[entree.Nom] = std::move(entree);
+}
+
 void TDisque::Ajoute(const AnsiString& chemin)
 {
     const AnsiString nom = ExtractFileName(chemin);
-    Dossier(ExtractFilePath(chemin)).Entrees[AnsiUpperCase(nom)] = {nom, false, AnsiToUtf8(nom)};
+    Ajoute(chemin, {nom, false, AnsiToUtf8(nom)});
 }
 
 void TDisque::Enleve(const AnsiString& chemin)
 {
-    Dossier(ExtractFilePath(chemin)).Entrees.erase(AnsiUpperCase(ExtractFileName(chemin)));
+    TDossier& d = Dossier(ExtractFilePath(chemin));
+    const TEntree* e = Entree(chemin);
+    if (!e)
+        return;
+    const AnsiString nom = e->Nom;
+    const auto casse = d.Casse.find(AnsiUpperCase(nom));
+    casse->second.erase(nom);
+    if (casse->second.empty())
+        d.Casse.erase(casse);
+    d.Entrees.erase(nom);
 }
 
-void TDisque::Change()
+void TDisque::Change(const AnsiString& chemin)
 {
+    Dossier(ExtractFilePath(chemin)).Change = true;
     if (Apres_)
         Apres_();
 }
@@ -77,24 +108,53 @@ bool TDisque::EstFichier(const AnsiString& chemin)
 
 bool TDisque::Deplace(const AnsiString& de, const AnsiString& vers)
 {
-    if (!EstFichier(de) || Existe(vers))
+    if (Cle(ExtractFilePath(de)) == Cle(ExtractFilePath(vers)))
+        return Renomme(de, vers);
+    if (!EstFichier(de) || Existe(vers) || !MoveFile(de, vers))
         return false;
-    const bool ici = Cle(ExtractFilePath(de)) == Cle(ExtractFilePath(vers));
-    if (!(ici ? RenameWithoutReplacing(Natif(de), Natif(vers)) : MoveFile(de, vers)))
+    Deplacee(de, vers);
+    return true;
+}
+
+bool TDisque::Renomme(const AnsiString& de, const AnsiString& vers)
+{
+    if (!EstFichier(de) || Existe(vers)) {
+        errno = EEXIST;
         return false;
+    }
+    // Never half done: a kill must not leave a photo under two names.
+    if (!RenameWithoutLink(Natif(de), Natif(vers)))
+        return false;
+    Deplacee(de, vers);
+    return true;
+}
+
+void TDisque::Deplacee(const AnsiString& de, const AnsiString& vers)
+{
     Enleve(de);
     Ajoute(vers);
-    Change();
+    Change(de);
+    Change(vers);
+}
+
+bool TDisque::NouveauNom(const AnsiString& de, const AnsiString& vers,
+                         bool (*nomme)(const std::string&, const std::string&))
+{
+    if (!EstFichier(de) || Existe(vers) || !nomme(Natif(de), Natif(vers)))
+        return false;
+    Ajoute(vers);
+    Change(vers);
     return true;
+}
+
+bool TDisque::Copie(const AnsiString& de, const AnsiString& vers)
+{
+    return NouveauNom(de, vers, CopyNew);
 }
 
 bool TDisque::Lie(const AnsiString& de, const AnsiString& vers)
 {
-    if (!EstFichier(de) || Existe(vers) || !LinkFile(Natif(de), Natif(vers)))
-        return false;
-    Ajoute(vers);
-    Change();
-    return true;
+    return NouveauNom(de, vers, LinkFile);
 }
 
 bool TDisque::Supprime(const AnsiString& chemin)
@@ -102,24 +162,42 @@ bool TDisque::Supprime(const AnsiString& chemin)
     if (!EstFichier(chemin) || ::unlink(Natif(chemin).c_str()) != 0)
         return false;
     Enleve(chemin);
-    Change();
+    Change(chemin);
     return true;
 }
 
-int TDisque::Liens(const AnsiString& chemin)
+std::optional<TIdentite> TDisque::Identite(const AnsiString& chemin)
 {
-    return EstFichier(chemin) ? LinkCount(Natif(chemin)) : 0;
+    if (!EstFichier(chemin))
+        return std::nullopt;
+    const std::string natif = Natif(chemin);
+    struct stat st;
+    if (::stat(natif.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    TIdentite id;
+    id.Taille = st.st_size;
+    id.Modifie = std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    if (Dossier(ExtractFilePath(chemin)).Identites) {
+        id.Peripherique = st.st_dev;
+        id.Noeud = st.st_ino;
+    }
+    return id;
 }
 
-bool TDisque::MemeFichier(const AnsiString& a, const AnsiString& b)
+void TDisque::Synchronise()
 {
-    return EstFichier(a) && EstFichier(b) && SameFile(Natif(a), Natif(b));
+    for (auto& [cle, d] : Dossiers_) {
+        if (!d.Change)
+            continue;
+        SyncDirectory(d.Natif.empty() ? std::string(".") : d.Natif);
+        d.Change = false;
+    }
 }
 
 std::vector<AnsiString> TDisque::Fichiers(const AnsiString& dossier, const AnsiString& masque)
 {
     std::vector<AnsiString> noms;
-    for (const auto& [cle, e] : Dossier(dossier).Entrees)
+    for (const auto& [nom, e] : Dossier(dossier).Entrees)
         if (!e.EstDossier && MatchesMask(e.Nom, masque))
             noms.push_back(e.Nom);
     SortNames(noms);

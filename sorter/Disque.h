@@ -1,22 +1,34 @@
 #pragma once
 // The files that the sorter moves, seen through one reading of each folder
-// it works in: names are looked up there without regard to case, and kept
-// up to date with every change made through this object, so that a save of
-// a large month reads its folder once instead of once for every free name
-// it looks for. Moves between folders go through the platform's move;
-// renames inside a folder through its in-folder rename. Neither ever
-// replaces a file.
+// it works in: names are looked up there as spelled, and without regard to
+// case only when no entry is spelled so, and kept up to date with every
+// change made through this object, so that a save of a large month reads
+// its folder once instead of once for every free name it looks for. No
+// operation ever replaces a file.
 
 #include "platform/Text.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 // Called after each change on disk; tests stop a save there to see what a
 // kill at that moment leaves behind.
 using TApresChangement = std::function<void()>;
+
+// What tells a file from another without reading it: its size and time,
+// and its device and number where the file system keeps those.
+struct TIdentite {
+    std::int64_t Taille = -1;
+    std::int64_t Modifie = 0;  // nanoseconds
+    std::uint64_t Peripherique = 0;
+    std::uint64_t Noeud = 0;  // 0 where the file system gives no lasting number
+    bool operator==(const TIdentite&) const = default;
+};
 
 class TDisque {
 public:
@@ -25,11 +37,19 @@ public:
     // Paths are a folder (ending with a delimiter) and a name.
     bool Existe(const AnsiString& chemin);
     bool EstFichier(const AnsiString& chemin);
+    // Moves or renames, to another file system too (MoveFile).
     bool Deplace(const AnsiString& de, const AnsiString& vers);
+    // Renames on one file system only: false with errno EXDEV across.
+    bool Renomme(const AnsiString& de, const AnsiString& vers);
+    // A whole copy under the new name, flushed with its folder, with the
+    // source's time; nothing left when it fails.
+    bool Copie(const AnsiString& de, const AnsiString& vers);
     bool Lie(const AnsiString& de, const AnsiString& vers);
     bool Supprime(const AnsiString& chemin);
-    int Liens(const AnsiString& chemin);
-    bool MemeFichier(const AnsiString& a, const AnsiString& b);
+    std::optional<TIdentite> Identite(const AnsiString& chemin);
+    // Flushes the folders changed so far to disk.
+    void Synchronise();
+    std::string Natif(const AnsiString& chemin);
     // The names of the folder's files that match the mask, sorted.
     std::vector<AnsiString> Fichiers(const AnsiString& dossier, const AnsiString& masque);
 
@@ -41,14 +61,21 @@ private:
     };
     struct TDossier {
         std::string Natif;  // the folder on disk, ending with '/'; empty for the current one
-        std::map<AnsiString, TEntree> Entrees;  // by name in upper case
+        std::map<AnsiString, TEntree> Entrees;               // by name as spelled
+        std::map<AnsiString, std::set<AnsiString>> Casse;  // the spellings of each name in upper case
+        bool Change = false;
+        bool Identites = false;  // whether its file system keeps file numbers
     };
     TDossier& Dossier(const AnsiString& dossier);
     const TEntree* Entree(const AnsiString& chemin);
-    std::string Natif(const AnsiString& chemin);
+    void Ajoute(const AnsiString& chemin, TEntree entree);
     void Ajoute(const AnsiString& chemin);
     void Enleve(const AnsiString& chemin);
-    void Change();
+    void Change(const AnsiString& chemin);
+    // What the cache learns of a move, and of a new name.
+    void Deplacee(const AnsiString& de, const AnsiString& vers);
+    bool NouveauNom(const AnsiString& de, const AnsiString& vers,
+                    bool (*nomme)(const std::string&, const std::string&));
 
     TApresChangement Apres_;
     std::map<AnsiString, TDossier> Dossiers_;

@@ -1,11 +1,11 @@
 #include "sorter/Enregistrement.h"
 
-#include "sorter/Deplacements.h"
 #include "sorter/Noms.h"
+#include "sorter/Renumerotation.h"
 #include "sorter/Restes.h"
 #include "sorter/Trieur.h"
 
-#include <exception>
+#include <cerrno>
 
 namespace {
 
@@ -20,46 +20,85 @@ void EcarteOrphelins(TDisque& disque, const AnsiString& rep, int nombre)
     }
 }
 
-// Between the passes a photo and its comment lie under temporary names.
-void DesigneTemporaire(TApercu& photo, const AnsiString& rep, const AnsiString& n)
+// Each entry's photo and comment, where they are now.
+std::vector<TPrevu> Plan(TDisque& disque, const TTrieur& trieur)
 {
-    photo.Designe(rep, n + ".jpg~");
-    photo.FichierInfo = n + ".txt~";
+    std::vector<TPrevu> prevus;
+    for (int i = 1; i <= trieur.Nombre(); ++i) {
+        const TApercu& photo = trieur.Photo(i);
+        TPrevu p;
+        p.Photo = photo.Chemin();
+        p.Info = photo.CheminInfo();
+        p.IdPhoto = disque.Identite(p.Photo).value_or(TIdentite{});
+        const std::optional<TIdentite> info = disque.Identite(p.Info);
+        p.AvecInfo = info.has_value();
+        p.IdInfo = info.value_or(TIdentite{});
+        prevus.push_back(std::move(p));
+    }
+    return prevus;
+}
+
+// Where the passes left entry i.
+void Designe(TApercu& photo, const TRenumerotation& r, int i, const AnsiString& rep)
+{
+    switch (r.Place(i)) {
+    case TRenumerotation::TPlace::Temporaire:
+        photo.Designe(rep, Numero(i) + ".jpg~");
+        photo.FichierInfo = Numero(i) + ".txt~";
+        break;
+    case TRenumerotation::TPlace::Finale:
+        photo.Designe(rep, r.NumeroFinal(i) + ".jpg");
+        break;
+    case TRenumerotation::TPlace::Ancienne:
+        break;
+    }
 }
 
 }  // namespace
 
-bool EnregistreMois(TDisque& disque, TTrieur& trieur, const std::vector<AnsiString>& voisins)
+TResultatEnregistrement EnregistreMois(TDisque& disque, TTrieur& trieur, std::chrono::milliseconds attente)
 {
-    const int nombre = trieur.Nombre();
     const AnsiString rep = trieur.RepMois;
-    if (nombre == 0 || rep.empty())
-        return false;
-    RecupereRestes(disque, rep, voisins);
-    EcarteOrphelins(disque, rep, nombre);
+    if (trieur.Nombre() == 0 || rep.empty())
+        return {};
+    const TVerrouMois verrou(rep, attente);
+    if (verrou.Erreur() != 0)
+        return {TResultatEnregistrement::Impossible, verrou.Erreur()};
+    if (!verrou.Pris())
+        return {TResultatEnregistrement::Occupe, 0};
+    RecupereRestes(disque, verrou, rep);
+    EcarteOrphelins(disque, rep, trieur.Nombre());
 
-    std::vector<bool> temporaire(std::size_t(nombre) + 1, false);
-    for (int i = 1; i <= nombre; ++i) {
-        try {
-            TApercu& photo = trieur.Photo(i);
-            const AnsiString n = Numero(i);
-            if (DeplacePhoto(disque, photo.Chemin(), photo.CheminInfo(), rep + n + ".jpg~", rep + n + ".txt~")) {
-                DesigneTemporaire(photo, rep, n);
-                temporaire[std::size_t(i)] = true;
-            }
-        } catch (const std::exception&) {
-        }
+    TEtatJournal etat;
+    etat.Prevus = Plan(disque, trieur);
+    TJournal journal(rep);
+    if (!journal.Ecrit(etat.Prevus))
+        return {TResultatEnregistrement::Impossible, errno};
+    TRenumerotation renumerotation(disque, rep, journal, std::move(etat));
+    renumerotation.PremierePasse();
+    renumerotation.SecondePasse();
+    for (int i = 1; i <= trieur.Nombre(); ++i)
+        Designe(trieur.Photo(i), renumerotation, i, rep);
+    return {TResultatEnregistrement::Enregistre, 0};
+}
+
+std::string RaisonEnFrancais(int erreur)
+{
+    switch (erreur) {
+    case EACCES:
+    case EPERM:
+        return "vous n'avez pas le droit d'écrire dans le dossier du mois.";
+    case EROFS:
+        return "le disque est en lecture seule.";
+    case ENOSPC:
+    case EDQUOT:
+        return "le disque est plein.";
+    case ENOENT:
+    case ENOTDIR:
+        return "le dossier du mois n'existe plus.";
+    case EIO:
+        return "le disque ne répond pas correctement.";
+    default:
+        return "erreur du système n° " + std::to_string(erreur) + ".";
     }
-    for (int j = 1; j <= nombre; ++j) {
-        if (!temporaire[std::size_t(j)])
-            continue;
-        try {
-            TApercu& photo = trieur.Photo(j);
-            const AnsiString nom = RangePhoto(disque, photo.Chemin(), photo.CheminInfo(), rep, Numero(j), nombre + 1);
-            if (!nom.empty())
-                photo.Designe(rep, nom + ".jpg");
-        } catch (const std::exception&) {
-        }
-    }
-    return true;
 }

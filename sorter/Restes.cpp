@@ -1,8 +1,9 @@
 #include "sorter/Restes.h"
 
-#include "sorter/Apercu.h"
 #include "sorter/Deplacements.h"
 #include "sorter/Noms.h"
+#include "sorter/Renumerotation.h"
+#include "sorter/Verrou.h"
 
 namespace {
 
@@ -15,45 +16,33 @@ std::vector<AnsiString> Temporaires(TDisque& disque, const AnsiString& rep, cons
     return noms;
 }
 
-std::vector<AnsiString> AutresNoms(TDisque& disque, const AnsiString& chemin, const std::vector<AnsiString>& dossiers)
+void FinitEnregistrement(TDisque& disque, const AnsiString& rep)
 {
-    std::vector<AnsiString> noms;
-    for (const AnsiString& dossier : dossiers)
-        for (const AnsiString& nom : disque.Fichiers(dossier, "*"))
-            if (const AnsiString autre = dossier + nom;
-                !MemeTexteAscii(autre, chemin) && disque.MemeFichier(autre, chemin))
-                noms.push_back(autre);
-    return noms;
-}
-
-// A comment caught with two names while its photo moved: the temporary
-// name is right while the photo still has its temporary name too,
-// otherwise the other one is.
-void DenoueLiens(TDisque& disque, const AnsiString& rep, const std::vector<AnsiString>& voisins)
-{
-    std::vector<AnsiString> dossiers{rep};
-    dossiers.insert(dossiers.end(), voisins.begin(), voisins.end());
-    for (const AnsiString& nom : Temporaires(disque, rep, ".txt~")) {
-        const AnsiString info = rep + nom + ".txt~";
-        if (disque.Liens(info) < 2)
-            continue;
-        const std::vector<AnsiString> autres = AutresNoms(disque, info, dossiers);
-        if (autres.empty())
-            continue;
-        if (disque.EstFichier(rep + nom + ".jpg~")) {
-            for (const AnsiString& autre : autres)
-                disque.Supprime(autre);
-        } else {
-            disque.Supprime(info);
-        }
-    }
+    TJournal journal(rep);
+    journal.Balaie();
+    std::optional<TEtatJournal> etat = journal.Lit();
+    if (!etat)
+        return;
+    TRenumerotation renumerotation(disque, rep, journal, std::move(*etat));
+    renumerotation.Repare();
+    renumerotation.PremierePasse();
+    renumerotation.SecondePasse();
 }
 
 }  // namespace
 
-void RecupereRestes(TDisque& disque, const AnsiString& rep, const std::vector<AnsiString>& voisins)
+bool RecupereRestes(TDisque& disque, const AnsiString& rep)
 {
-    DenoueLiens(disque, rep, voisins);
+    const TVerrouMois verrou(rep, AttenteVerrou);
+    if (!verrou.Pris())
+        return false;
+    RecupereRestes(disque, verrou, rep);
+    return true;
+}
+
+void RecupereRestes(TDisque& disque, const TVerrouMois&, const AnsiString& rep)
+{
+    FinitEnregistrement(disque, rep);
     for (const AnsiString& nom : Temporaires(disque, rep, ".jpg~"))
         RangePhoto(disque, rep + nom + ".jpg~", rep + nom + ".txt~", rep, nom, 1);
     // What is left is a comment whose photo is gone.

@@ -25,6 +25,7 @@ public:
     // as when it was kept; null otherwise.
     std::unique_ptr<TGraphic> Cherche(const AnsiString& chemin);
     void Garde(const AnsiString& chemin, const TGraphic& image);
+    void Oublie() { Gardees_.clear(); }
 
 private:
     struct TVignette {

@@ -20,6 +20,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -191,10 +192,13 @@ void TF_info::CreatePopupMenu()
 
 void TF_info::ConnectHandlers()
 {
-    Connect(Comb_annee, &QComboBox::activated, this, [this] { Comb_anneeChange(); });
-    Connect(Comb_mois, &QComboBox::activated, this, [this] { Comb_moisChange(); });
-    Connect(Comb_photo, &QComboBox::activated, this, [this] { Comb_photoChange(); });
-    OnListDoubleClick(Comb_annee, [this] { Comb_anneeDblClick(); });
+    Connect(Comb_annee, &QComboBox::activated, this, [this] { Pick(Comb_annee, &TF_info::Comb_anneeChange); });
+    Connect(Comb_mois, &QComboBox::activated, this, [this] { Pick(Comb_mois, &TF_info::Comb_moisChange); });
+    Connect(Comb_photo, &QComboBox::activated, this, [this] { Pick(Comb_photo, &TF_info::Comb_photoChange); });
+    OnListDoubleClick(Comb_annee, [this] {
+        if (ConfirmLeaveComment())
+            Comb_anneeDblClick();
+    });
     Connect(B_prec, &QPushButton::clicked, this, [this] { B_precClick(); });
     Connect(B_suiv, &QPushButton::clicked, this, [this] { B_suivClick(); });
     Connect(M_info, &QPlainTextEdit::textChanged, this, [this] { M_infoChange(); });
@@ -274,8 +278,26 @@ void TF_info::FormCloseQuery(bool& canClose)
     Owner_->InformationsClick();
 }
 
+void TF_info::Pick(QComboBox* list, void (TF_info::*change)())
+{
+    // The pick has moved the list already; the comment is saved, if it is,
+    // where the list stood.
+    const int picked = list->currentIndex();
+    Select(list, list == Comb_annee ? Positions_.Annee : list == Comb_mois ? Positions_.Mois : Positions_.Photo);
+    if (!ConfirmLeaveComment())
+        return;
+    Select(list, picked);
+    (this->*change)();
+}
+
+void TF_info::KeepPositions()
+{
+    Positions_ = {Comb_annee->currentIndex(), Comb_mois->currentIndex(), Comb_photo->currentIndex()};
+}
+
 void TF_info::Comb_anneeDblClick()
 {
+    const auto kept = qScopeGuard([this] { KeepPositions(); });
     Comb_annee->clear();
     Fill(Comb_annee, ListYears(GetCurrentDir()));
     if (!CascadeBloquee) {
@@ -286,6 +308,7 @@ void TF_info::Comb_anneeDblClick()
 
 void TF_info::Comb_anneeChange()
 {
+    const auto kept = qScopeGuard([this] { KeepPositions(); });
     Comb_mois->clear();
     if (Comb_annee->currentIndex() < 0)
         return;
@@ -298,6 +321,7 @@ void TF_info::Comb_anneeChange()
 
 void TF_info::Comb_moisChange()
 {
+    const auto kept = qScopeGuard([this] { KeepPositions(); });
     Comb_photo->clear();
     if (Comb_mois->currentIndex() < 0)
         return;
@@ -320,6 +344,7 @@ void TF_info::Comb_moisChange()
 
 void TF_info::Comb_photoChange()
 {
+    const auto kept = qScopeGuard([this] { KeepPositions(); });
     Owner_->ScrollBox->horizontalScrollBar()->setValue(0);
     Owner_->ScrollBox->verticalScrollBar()->setValue(0);
     // The edits of the comment shown before are dropped here: should a later
@@ -381,20 +406,25 @@ void TF_info::EnregistrerClick()
     Owner_->Enregistrer1->setEnabled(false);
 }
 
-bool TF_info::ConfirmLeaveComment()
+bool AskLeaveComment(const QAction& changed, const std::function<void()>& save)
 {
-    if (!Enregistrer->isEnabled())
+    if (!changed.isEnabled())
         return true;
     switch (Dialogs().MessageDlg(QStringLiteral("Voulez vous sauvegarder vos commentaires ?"), mtConfirmation,
                                  mbYes | mbNo | mbCancel)) {
     case mrYes:
-        EnregistrerClick();
-        return true;
+        save();
+        return !changed.isEnabled();  // nowhere to save it: it stays
     case mrNo:
         return true;
     default:
         return false;
     }
+}
+
+bool TF_info::ConfirmLeaveComment()
+{
+    return AskLeaveComment(*Enregistrer, [this] { EnregistrerClick(); });
 }
 
 void TF_info::B_suivClick()

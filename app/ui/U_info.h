@@ -7,6 +7,7 @@
 #include "platform/Text.h"
 
 #include <QWidget>
+#include <functional>
 
 class QAction;
 class QComboBox;
@@ -37,6 +38,10 @@ public:
     void B_suivClick();
     void B_precClick();
     void PopupMenu1Popup();
+    // Asks before the changed comment is left (a step, a pick, a jump from
+    // another window, the end of the program); false when nothing may
+    // move. No lets the edits go with the photo left.
+    bool ConfirmLeaveComment();
 
     bool CascadeBloquee = false;
 
@@ -73,8 +78,11 @@ private:
     void RestoreLastPhoto();
     // The comment counts as changed exactly while the save items are on.
     void SetCommentChanged(bool changed);
-    // Asks before leaving a changed comment; false when the user cancels.
-    bool ConfirmLeaveComment();
+    // The user's pick in a list: the question first; a pick taken back
+    // puts the list where it stood.
+    void Pick(QComboBox* list, void (TF_info::*change)());
+    // Where the lists stand once a step is done.
+    void KeepPositions();
     // At either end of the album: wrap to its start (forward) or its end.
     void EndOfAlbum(bool forward);
     // Steps back into a month or a year, to its last photo.
@@ -85,6 +93,15 @@ private:
     void PreloadNeighbours(const AnsiString& shown);
 
     TF_princ* Owner_;
+    struct {
+        int Annee = -1, Mois = -1, Photo = -1;
+    } Positions_;
 };
 
 extern TF_info* F_info;
+
+// "Voulez vous sauvegarder vos commentaires ?" while `changed` is on: Yes
+// runs `save`. True when the caller may go on: the comment was saved, or
+// the user let it go (No); false on Cancel, a closed box, or a save that
+// left the comment changed. A save that fails raises.
+bool AskLeaveComment(const QAction& changed, const std::function<void()>& save);

@@ -1,5 +1,7 @@
 #include "app/ui/U_princ.h"
 
+#include "app/AlbumRoot.h"
+#include "app/PhotoFit.h"
 #include "app/Preload.h"
 #include "app/ResampledPicture.h"
 #include "app/ui/U_apropos.h"
@@ -27,6 +29,7 @@
 #include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QThread>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -51,9 +54,8 @@ TF_princ::TF_princ()
     SetFormSize(this, 727, 514);
     SetFormLeft(this, 5);
     SetFormTop(this, 8);
-    // Keys are seen here first, whichever control of the window has the
-    // focus (the menu bar keeps it after Alt, for one).
-    qApp->installEventFilter(this);
+    // The menu bar keeps the focus after Alt: Escape must still close.
+    MainMenu1->installEventFilter(this);
     FormCreate();
 }
 
@@ -217,6 +219,8 @@ void TF_princ::FormShow()
         if (Registre->ValueExists("PrZoom"))
             zoom = Registre->ReadInteger("PrZoom") & 0xFF;
         ApplyZoomMode(zoom);
+        if (!RememberAlbum(*Registre))
+            SettingsNotWritten();
         ProcessMessages();
     } catch (const std::exception&) {
         StartUpFailed();
@@ -306,13 +310,26 @@ void TF_princ::ApplyWindowState(int state)
 
 void TF_princ::closeEvent(QCloseEvent* event)
 {
-    event->accept();
+    bool canClose = Terminated_;
     if (!Terminated_)
+        Guard([&] { FormCloseQuery(canClose); });
+    event->setAccepted(canClose);
+    if (canClose && !Terminated_)
         Guard([this] { OnClose(); });
+}
+
+// Everything the user typed or arranged is saved or let go while every
+// window still works; a save that fails keeps the program open.
+void TF_princ::FormCloseQuery(bool& canClose)
+{
+    canClose = (!F_info || F_info->ConfirmLeaveComment()) && (!F_trieur || F_trieur->FormCloseQuery());
 }
 
 void TF_princ::OnClose()
 {
+    // The sorter has nothing left to ask.
+    if (F_trieur)
+        F_trieur->close();
     JpegCourant.reset();
     Preload.reset();  // no decode outlives the window
     MiseEnPageBloquee = true;
@@ -329,7 +346,12 @@ void TF_princ::OnClose()
     }
     // Destroyed now, the search window writes base.alb before the program ends.
     delete Form_chercheur;
-    QCoreApplication::quit();
+    // Ends the loop without asking the other windows to close: the
+    // navigator only hides, and the program must end all the same. With no
+    // loop running (window tests) there is nothing to end, and an exit
+    // would end every later modal loop at once.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }
 
 void TF_princ::WriteSettings()
@@ -392,7 +414,7 @@ void TF_princ::ChargePhoto(const AnsiString& fileName)
     // Whatever fails, the photo shown before must not come back under this
     // photo's name at the next layout.
     try {
-        JpegCourant->LoadFromFile(fileName);
+        LoadToFit(*JpegCourant, fileName);
         if (Preload)
             Preload->Deliver(fileName, *JpegCourant);
         AnsiString date, camera;
@@ -672,21 +694,28 @@ void TF_princ::OnKeyDown(int key, bool keypad)
     }
 }
 
-// A key is previewed once, when it reaches its first receiver in this
-// window (the focus control, or the window), and then goes on to it.
-bool TF_princ::PreviewsKey(const QObject* watched) const
+bool TF_princ::MenuTakesKeys() const
 {
-    const auto* widget = qobject_cast<const QWidget*>(watched);
-    const QWidget* focus = QApplication::focusWidget();
-    return widget && widget->window() == this && widget == (focus ? focus : this);
+    return QApplication::activePopupWidget() || (MainMenu1->hasFocus() && MainMenu1->activeAction());
+}
+
+// The keys that no control of the window took: a control that has the
+// focus sees a key first, and what it does with it is all that happens.
+void TF_princ::keyPressEvent(QKeyEvent* event)
+{
+    if (MenuTakesKeys())
+        return;
+    Guard([&] { OnKeyDown(event->key(), event->modifiers() & Qt::KeypadModifier); });
 }
 
 bool TF_princ::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && PreviewsKey(watched)) {
-        const auto* key = static_cast<const QKeyEvent*>(event);
-        Guard([&] { OnKeyDown(key->key(), key->modifiers() & Qt::KeypadModifier); });
-        return false;
+    // The menu bar takes Escape also when it only has the focus, where
+    // Escape closes the program.
+    if (watched == MainMenu1 && event->type() == QEvent::KeyPress &&
+        static_cast<const QKeyEvent*>(event)->key() == Qt::Key_Escape && !MenuTakesKeys()) {
+        Guard([this] { OnKeyDown(Qt::Key_Escape, false); });
+        return true;
     }
     // The wheel scrolls by the window's own steps, not the scroll area's.
     if (watched == ScrollBox->viewport() && event->type() == QEvent::Wheel) {

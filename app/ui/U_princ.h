@@ -30,6 +30,9 @@ public:
     // Event handlers.
     void FormCreate();
     void FormShow();
+    // Before the program ends: the questions of the changed comments and of
+    // the sorter's changed month; false when the program stays.
+    void FormCloseQuery(bool& canClose);
     void OnClose();
     void OnResize();
     void ChargePhoto(const AnsiString& fileName);
@@ -121,6 +124,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -150,7 +154,9 @@ private:
     void UpdateScrollRange();
     void SwitchFullScreen();
     void ShowMenuBar(bool shown);
-    bool PreviewsKey(const QObject* watched) const;
+    // A menu that is open, or the menu bar while the keyboard moves in it,
+    // takes every key.
+    bool MenuTakesKeys() const;
 
     bool Shown_ = false;  // the first show has run the set-up
     bool Terminated_ = false;

@@ -13,6 +13,7 @@
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
+#include "platform/FileErrors.h"
 #include "platform/Files.h"
 #include "platform/Printer.h"
 #include "platform/Registry.h"
@@ -23,6 +24,7 @@
 
 #include <QComboBox>
 #include <QStandardPaths>
+#include <cerrno>
 
 namespace {
 
@@ -74,6 +76,21 @@ AnsiString ChosenFile(const QString& fileName)
     return name;
 }
 
+void CopyNotSaved(const QString& fileName, const QString& cause)
+{
+    Dialogs().ShowMessage(
+        QString::fromUtf8("La copie de la photo n'a pas pu être enregistrée sous « %1 » : %2.").arg(fileName, cause));
+}
+
+// A bitmap of the picture's size with the picture drawn on it.
+std::unique_ptr<TBitmap> Drawn(TGraphic& picture)
+{
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->SetSizeForWriting(picture.GetWidth(), picture.GetHeight());
+    bitmap->Canvas().Draw(0, 0, picture);
+    return bitmap;
+}
+
 }  // namespace
 
 void TF_princ::EnregistrersousClick()
@@ -91,16 +108,28 @@ void TF_princ::EnregistrersousClick()
     dialog.OnFolderChange = [this](const QString& folder) { Guard([&] { OnFolderChange(folder); }); };
     if (!Dialogs().SavePicture(dialog))
         return;
-    // Copies that fail are not reported.
     const AnsiString target = ChosenFile(dialog.FileName);
-    if (target.empty())
+    if (target.empty()) {
+        CopyNotSaved(dialog.FileName, QString::fromUtf8("son nom contient un caractère que Pellimar ne sait pas écrire"));
         return;
+    }
     const AnsiString source = InAlbum(photo);
-    CopyFile(source + ".jpg", target);
+    if (!FileExists(source + ".jpg")) {
+        CopyNotSaved(FromAnsi(SystemPath(target)), QString::fromUtf8("la photo n'existe plus dans l'album"));
+        return;
+    }
+    if (!CopyFile(source + ".jpg", target)) {
+        CopyNotSaved(FromAnsi(SystemPath(target)), FileErrorCause(errno));
+        return;
+    }
     // A chosen ".txt" name keeps the photo: the comment never replaces it.
     const AnsiString comment = ChangeFileExt(target, ".txt");
-    if (FileExists(source + ".txt") && !SameText(comment, target))
-        CopyFile(source + ".txt", comment);
+    if (FileExists(source + ".txt") && !SameText(comment, target) && !CopyFile(source + ".txt", comment)) {
+        const int error = errno;
+        // The photo without its comment would be half a copy.
+        DeleteFile(target);
+        CopyNotSaved(FromAnsi(SystemPath(comment)), FileErrorCause(error));
+    }
 }
 
 void TF_princ::OnFolderChange(const QString& folder)
@@ -137,44 +166,43 @@ void TF_princ::EmailOutlook1Click()
 
 void TF_princ::MenuItemExploreurWindowsClick()
 {
-    Shell().Open(FromAnsi(ProgramFolder()));
+    const QString folder = FromAnsi(ProgramFolder());
+    if (!Shell().Open(folder))
+        Dialogs().ShowMessage(QString::fromUtf8("Le dossier « %1 » n'a pas pu être ouvert : le programme xdg-open "
+                                                "(paquet xdg-utils) manque ou n'a pas pu l'ouvrir.")
+                                  .arg(folder));
 }
 
 void TF_princ::Imprimer1Click()
 {
-    const TGraphic* shown = I_Photo->Picture().Graphic();
+    TGraphic* shown = I_Photo->Picture().Graphic();
     if (!shown || shown->GetWidth() < 1 || shown->GetHeight() < 1)
         return;
-    // The dialog runs the event loop, and a resize meanwhile replaces the
-    // view's picture: print from a copy (it shares the pixels).
-    const std::unique_ptr<TGraphic> picture = shown->Create();
-    picture->Assign(shown);
+    // The pixels are taken before the dialog: it runs the event loop, and a
+    // resize meanwhile replaces the view's picture. A photo that cannot be
+    // decoded raises its read error here, and nothing is asked or printed.
+    std::unique_ptr<TBitmap> work = Drawn(*shown);
     TPrinter& printer = Printer();
-    printer.SetOrientation(PrintsInPortrait(picture->GetWidth(), picture->GetHeight()) ? poPortrait : poLandscape);
+    printer.SetOrientation(PrintsInPortrait(work->GetWidth(), work->GetHeight()) ? poPortrait : poLandscape);
     if (!Dialogs().PrintDialog(printer, BD_imprime))
         return;
-    std::unique_ptr<TBitmap> work;
-    std::unique_ptr<TBitmap> target;
+    // A job, once begun, sends its page whatever follows (the print
+    // system ignores an abort): it begins only with the page in hand.
     try {
         printer.SetTitle(QStringLiteral("Velorin - Pellimar"));
-        printer.BeginDoc();
         const TViewSize size =
-            PrintedSize(printer.PageWidth(), printer.PageHeight(), picture->GetWidth(), picture->GetHeight());
-        work = std::make_unique<TBitmap>();
-        work->SetSizeForWriting(picture->GetWidth(), picture->GetHeight());
-        work->Canvas().Draw(0, 0, *picture);
-        target = std::make_unique<TBitmap>();
+            PrintedSize(printer.PageWidth(), printer.PageHeight(), work->GetWidth(), work->GetHeight());
+        auto target = std::make_unique<TBitmap>();
         target->SetSizeForWriting(size.Width, size.Height);
         ProcessMessages();
         Resample(*work, *target);
         work.reset();
+        printer.BeginDoc();
         printer.Draw(0, 0, *target);
         target.reset();
         printer.EndDoc();
     } catch (...) {
         // Silent: the beep below says it is over.
-        work.reset();
-        target.reset();
         printer.Abort();
     }
     Beep();

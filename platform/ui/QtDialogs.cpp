@@ -199,6 +199,18 @@ bool TQtDialogs::OpenPicture(TFileDialogRequest& request)
     return FileDialog(request, false);
 }
 
+bool TQtDialogs::ChooseFolder(const QString& title, QString& folder)
+{
+    // Like the file dialogs, it leaves the current directory where it was.
+    const QString root = QDir::currentPath();
+    const QString chosen = QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, folder);
+    QDir::setCurrent(root);
+    if (chosen.isEmpty())
+        return false;
+    folder = chosen;
+    return true;
+}
+
 bool TQtDialogs::PrintDialog(TPrinter& printer, const TPrintDialogOptions& options)
 {
     auto* qtPrinter = dynamic_cast<TQtPrinter*>(&printer);

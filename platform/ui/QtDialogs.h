@@ -13,6 +13,9 @@ public:
     bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
     bool SavePicture(TFileDialogRequest& request) override;
     bool OpenPicture(TFileDialogRequest& request) override;
+    // The desktop's own chooser where its platform theme offers one, else
+    // Qt's.
+    bool ChooseFolder(const QString& title, QString& folder) override;
     // Needs the system's printer (TQtPrinter).
     bool PrintDialog(TPrinter& printer, const TPrintDialogOptions& options) override;
 

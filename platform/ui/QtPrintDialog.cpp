@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QStandardItemModel>
+#include <QToolButton>
 
 TQtPrintDialog::TQtPrintDialog(QPrinter* printer, const TPrintDialogOptions& options, QWidget* parent)
     : QPrintDialog(printer, parent), Options_(options)
@@ -20,6 +21,9 @@ void TQtPrintDialog::setVisible(bool visible)
 
 void TQtPrintDialog::DisablePrintToFile()
 {
+    // Its "..." button would choose a file and switch to the entry.
+    if (auto* browse = findChild<QToolButton*>(QStringLiteral("fileBrowser")))
+        browse->setEnabled(false);
     auto* printers = findChild<QComboBox*>(QStringLiteral("printers"));
     auto* model = printers ? qobject_cast<QStandardItemModel*>(printers->model()) : nullptr;
     if (!model)

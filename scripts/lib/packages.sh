@@ -42,11 +42,17 @@ apt_get() {
     done
 }
 
-# What building and running Pellimar needs, and its tests (cjpeg writes
-# some of the codec tests' files).
+# What building and running Pellimar needs (rsvg-convert draws the PNG
+# icons from the SVG; cjpeg writes some of the codec tests' files).
 BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev libqt6svg6 qt6-qpa-plugins
                 libjpeg62-turbo-dev libxcb1-dev libgtest-dev googletest fonts-dejavu-core fonts-liberation
-                qt6-translations-l10n libjpeg-turbo-progs)
+                qt6-translations-l10n librsvg2-bin libjpeg-turbo-progs)
+# The month save's tests on disks formatted for Windows: exFAT and NTFS
+# images formatted and mounted through FUSE.
+WINDOWS_DISK_PACKAGES=(exfat-fuse exfatprogs ntfs-3g fuse3)
+# What the program itself runs: xdg-open and xdg-email, which hand a
+# folder or a mail to the desktop's programs.
+RUN_PACKAGES=(xdg-utils)
 # What the end-to-end tests need besides: a virtual display, a window
 # manager, key strokes, screenshots.
 DISPLAY_PACKAGES=(xvfb xauth openbox xdotool imagemagick x11-utils)
@@ -57,3 +63,7 @@ BENCH_PACKAGES=(libbenchmark-dev libturbojpeg0-dev)
 # What the end-to-end test of the photo commands needs besides: the X
 # clipboard read back, a print server with a PDF printer, PDF tools.
 COMMAND_TEST_PACKAGES=(xclip cups-daemon cups-client printer-driver-cups-pdf poppler-utils)
+# What the Debian package is made and checked with: CPack's dependency
+# list (dpkg-shlibdeps), lintian, and the checks of the desktop entry and of
+# the AppStream metadata.
+PACKAGE_PACKAGES=(dpkg-dev file lintian desktop-file-utils appstream)

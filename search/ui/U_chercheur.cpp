@@ -28,6 +28,7 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <algorithm>
+#include <utility>
 
 TForm_chercheur* Form_chercheur = nullptr;
 
@@ -257,6 +258,7 @@ void TForm_chercheur::FormDestroy()
 void TForm_chercheur::EntreAttente()
 {
     BitBtn_recharger->setCursor(Qt::WaitCursor);
+    ClefsAvaientLeFocus_ = focusWidget() == ComboBox_clefs;
     ComboBox_clefs->clear();
     ComboBox_clefs->setEnabled(false);
 }
@@ -271,6 +273,8 @@ void TForm_chercheur::RemplitClefs()
     ComboBox_clefs->setCurrentIndex(-1);
     BitBtn_recharger->unsetCursor();
     ComboBox_clefs->setEnabled(true);
+    if (std::exchange(ClefsAvaientLeFocus_, false))
+        ComboBox_clefs->setFocus();
 }
 
 AnsiString TForm_chercheur::ClefChoisie() const
@@ -376,6 +380,10 @@ void TForm_chercheur::BitBtn_afficherClick()
 {
     const AnsiString ligne = LigneChoisie();
     if (!ligne.empty()) {
+        // The comment being edited in the navigator is asked about first;
+        // on Cancel the window stays, the photo not shown.
+        if (!F_info->ConfirmLeaveComment())
+            return;
         const AnsiString chemin = ChangeFileExt(ShortString(ligne), "");
         // YYYY\MM\ then the photo's name, whatever its length.
         const AnsiString annee = chemin.substr(0, 4);

@@ -91,6 +91,9 @@ private:
     AnsiString LigneChoisie() const;
 
     TF_princ* Owner_;
+    // Disabling the keyword list moves the focus on; it comes back once
+    // the list is filled.
+    bool ClefsAvaientLeFocus_ = false;
 };
 
 extern TForm_chercheur* Form_chercheur;

@@ -27,6 +27,9 @@ public:
     // Slot k shows entry p + k - 1, or nothing past the end of the list.
     // Photos not decoded before are decoded at once, on the task pool.
     void Remplit(const TTrieur& trieur, int p);
+    // Drops every kept picture: the month's files were renamed by the
+    // program, which some file systems do not show in a file's times.
+    void Oublie() { Vignettes_.Oublie(); }
 
 private:
     std::array<TImage*, 5> Images_;

@@ -15,6 +15,7 @@
 #include "sorter/Enregistrement.h"
 #include "sorter/Horodatage.h"
 #include "sorter/Restes.h"
+#include "sorter/Verrou.h"
 #include "sorter/ui/Bande.h"
 
 #include <QClipboard>
@@ -300,13 +301,23 @@ void TF_trieur::OnPaint()
 
 void TF_trieur::closeEvent(QCloseEvent* event)
 {
-    Guard([this] { OnClose(); });
-    event->accept();
+    bool canClose = false;
+    Guard([&] { canClose = FormCloseQuery(); });
+    event->setAccepted(canClose);
+    if (canClose)
+        Guard([this] { OnClose(); });
+}
+
+bool TF_trieur::FormCloseQuery()
+{
+    if (!QuestionCommentaire() || !QuestionEnregistrer())
+        return false;
+    Modifie = false;  // No: the arrangement is let go
+    return true;
 }
 
 void TF_trieur::OnClose()
 {
-    QuestionEnregistrer();
     Owner_->Trieur->setChecked(false);
     Trieur.reset();
     if (F_trieur == this)
@@ -331,11 +342,21 @@ void TF_trieur::Comb_anneeDblClick()
     Select(Comb_photo, F_info->Comb_photo->currentIndex());
 }
 
-void TF_trieur::QuestionEnregistrer()
+bool TF_trieur::QuestionEnregistrer()
 {
-    if (Modifie && Dialogs().MessageDlg(QStringLiteral("Enregistrer l'organisation du mois?"), mtConfirmation,
-                                        mbYes | mbNo) == mrYes)
-        EnregistrerClick();
+    if (!Modifie || Dialogs().MessageDlg(QStringLiteral("Enregistrer l'organisation du mois?"), mtConfirmation,
+                                         mbYes | mbNo) != mrYes)
+        return true;
+    EnregistrerClick();
+    return !Modifie;
+}
+
+bool TF_trieur::QuestionCommentaire()
+{
+    if (!AskLeaveComment(*Enregistrer1, [this] { Enregistrer1Click(); }))
+        return false;
+    Enregistrer1->setEnabled(false);
+    return true;
 }
 
 void TF_trieur::Comb_anneeChange()
@@ -368,8 +389,14 @@ void TF_trieur::Comb_moisChange()
     Trieur->RepMois = Racine() + "\\" + Shown(Comb_annee) + "\\" + Shown(Comb_mois) + "\\";
     Trieur->Vide();
     Comb_photo->clear();
-    TDisque disque;
-    RecupereRestes(disque, Trieur->RepMois, {Boite()});
+    // Another window's save of the month is waited for, and the month read
+    // afresh after it.
+    const TVerrouMois verrou(Trieur->RepMois, AttenteVerrou);
+    if (verrou.Pris()) {
+        TDisque disque;
+        RecupereRestes(disque, verrou, Trieur->RepMois);
+    }
+    Bande_->Oublie();
     const std::vector<AnsiString> photos = ListPhotos(Racine(), Shown(Comb_annee), Shown(Comb_mois));
     if (photos.empty()) {
         Comb_photo->setCurrentIndex(-1);
@@ -420,7 +447,7 @@ void TF_trieur::MontreCourante()
 void TF_trieur::ImageClick(int slot)
 {
     const int a = slot == 0 ? 0 : ScrollBar1->value() + slot - 2;
-    if (a >= Trieur->Nombre())
+    if (a >= Trieur->Nombre() || !QuestionCommentaire())
         return;
     const TApercu& photo = Trieur->Photo(a + 1);
     Trieur->ChoisitCourante(photo.Repertoire, photo.Fichier);
@@ -430,6 +457,8 @@ void TF_trieur::ImageClick(int slot)
 
 void TF_trieur::Suivante1Click()
 {
+    if (!QuestionCommentaire())
+        return;
     if (Trieur->PosCourante < Trieur->Nombre())
         ++Trieur->PosCourante;
     ScrollBar1->setValue(Trieur->PosCourante);
@@ -439,6 +468,8 @@ void TF_trieur::Suivante1Click()
 
 void TF_trieur::Precedente1Click()
 {
+    if (!QuestionCommentaire())
+        return;
     if (Trieur->PosCourante > 1)
         --Trieur->PosCourante;
     ScrollBar1->setValue(Trieur->PosCourante);
@@ -527,7 +558,7 @@ void TF_trieur::OuvrirClick()
 {
     TFileDialogRequest request;
     request.Title = QStringLiteral("Ouvrir");
-    request.Filter = QStringLiteral("Fichier image JPEG (*.jpg)");
+    request.Filter = QStringLiteral("Fichier image JPEG (*.jpg)|*.jpg");
     request.DefaultExt = QStringLiteral("jpg");
     request.InitialDir = BD_OuvrePhotoDir;
     TRegistry& settings = *Owner_->Registre;
@@ -540,8 +571,17 @@ void TF_trieur::OuvrirClick()
     request.OnFolderChange = [this](const QString& folder) { Guard([&] { BD_OuvrePhotoFolderChange(folder); }); };
     if (!Dialogs().OpenPicture(request))
         return;
+    const AnsiString file = ToAnsi(request.FileName);
+    // A name typed in the dialog may be any file's; only a photo, as the
+    // album lists photos, may become one. A comment chosen as a photo
+    // would be its own comment.
+    if (!MatchesMask(ExtractFileName(file), "*.jpg")) {
+        Beep();
+        return;
+    }
+    if (!QuestionCommentaire())
+        return;
     try {
-        const AnsiString file = ToAnsi(request.FileName);
         const AnsiString folder = ExtractFilePath(file);
         BD_OuvrePhotoDir = FromAnsi(folder);
         Trieur->ChoisitCourante(folder, ExtractFileName(file));
@@ -560,8 +600,21 @@ void TF_trieur::BD_OuvrePhotoFolderChange(const QString& folder)
 void TF_trieur::EnregistrerClick()
 {
     TDisque disque;
-    if (!EnregistreMois(disque, *Trieur, {Boite()}))
+    const std::uint16_t courante = Trieur->ChercheCourante();
+    const TResultatEnregistrement resultat = EnregistreMois(disque, *Trieur);
+    if (resultat.Etat == TResultatEnregistrement::Occupe)
+        Dialogs().ShowMessage(QString::fromUtf8("Ce mois est en cours d'enregistrement dans une autre fenêtre."));
+    if (resultat.Etat == TResultatEnregistrement::Impossible)
+        Dialogs().ShowMessage(QString::fromUtf8("L'organisation du mois n'a pas pu être enregistrée : ") +
+                              QString::fromStdString(RaisonEnFrancais(resultat.Erreur)));
+    // The arrangement stays on screen unless it is on disk.
+    if (resultat.Etat != TResultatEnregistrement::Enregistre)
         return;
+    // A comment being edited stays with its photo under its new number.
+    if (courante > 0) {
+        Trieur->ChoisitCourante(Trieur->Photo(courante).Repertoire, Trieur->Photo(courante).Fichier);
+        E_adresse->setText(Shown(Trieur->Courante));
+    }
     Modifie = false;
     ImageClick(0);
     Comb_moisChange();

@@ -35,6 +35,10 @@ public:
     // Event handlers.
     void FormCreate();
     void OnPaint();
+    // Before the window closes: the question of the changed comment, then
+    // the leave question; false when the window stays (Cancel, or a save
+    // that failed).
+    bool FormCloseQuery();
     void OnClose();
     void Comb_anneeDblClick();
     void Comb_anneeChange();
@@ -108,8 +112,12 @@ private:
     void CreateStrip(QWidget* client);
     void CreateMenus();
     void ConnectHandlers();
-    // Asks whether to save a changed organisation before it is dropped.
-    void QuestionEnregistrer();
+    // Asks whether to save a changed organisation before it is dropped;
+    // false when a save was asked for and did not happen.
+    bool QuestionEnregistrer();
+    // Asks before the changed comment is left for another photo; false
+    // when the current photo stays. No drops the edits.
+    bool QuestionCommentaire();
     // Brings the navigator to the sorter's month, which shows its first photo.
     void PositionneNavigateur();
     AnsiString Racine() const;

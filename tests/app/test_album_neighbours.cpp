@@ -83,4 +83,25 @@ TEST_F(AlbumNeighboursTest, ListsWithNothingSelectedOrNothingInThemAreSafe)
     EXPECT_EQ(AlbumNeighbours(Root(), TAlbumCursor{}).Previous, "");
 }
 
+// A month numbered beyond 999 before 2003/11: its neighbours follow the
+// numbers, and its last photo is the highest number.
+TEST_F(AlbumNeighboursTest, AMonthOfMoreThan999PhotosStepsByNumber)
+{
+    for (int i = 1; i <= 1001; ++i)
+        WriteFile(Dir / QString::asprintf("2003/10/%03d.jpg", i).toStdString(), "x");
+    const struct {
+        const char *month, *photo, *next, *previous;
+    } cases[] = {
+        {"10", "100", "2003\\10\\101.jpg", "2003\\10\\099.jpg"},
+        {"10", "999", "2003\\10\\1000.jpg", "2003\\10\\998.jpg"},
+        {"10", "1000", "2003\\10\\1001.jpg", "2003\\10\\999.jpg"},
+        {"11", "001", "2003\\11\\002.jpg", "2003\\10\\1001.jpg"},
+    };
+    for (const auto& c : cases) {
+        const TNeighbours around = AlbumNeighbours(Root(), At("2003", c.month, c.photo));
+        EXPECT_EQ(around.Next, c.next) << c.month << "/" << c.photo;
+        EXPECT_EQ(around.Previous, c.previous) << c.month << "/" << c.photo;
+    }
+}
+
 }  // namespace

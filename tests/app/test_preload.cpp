@@ -173,7 +173,7 @@ TEST_F(Preload, APreloadThatFailsKeepsNothingAndTheDecodeReportsAsBefore)
             shown.Decode();
             ADD_FAILURE() << name << " decoded";
         } catch (const EReadError& e) {
-            EXPECT_EQ(e.Message, "Error reading JPEG from file") << name;
+            EXPECT_EQ(e.Message, "Error reading JPEG from file \"" + File(name) + "\"") << name;
         }
     }
     // Nor does a pipe in a photo's place hold the preloader up.

@@ -15,6 +15,8 @@ make_album=$2
 e2e_begin commands
 album="$E2E_WORK/album"
 "$make_album" "$album"
+# A file named as a photo that is no JPEG, just before the last photo.
+echo "Ceci n'est pas une photo" > "$album/2003/12/002.jpg"
 # The program's temporary folder, watched for leftovers.
 program_tmp="$E2E_WORK/tmp"
 mkdir -p "$program_tmp"
@@ -143,6 +145,24 @@ opened_program_folder() {
     [ "$decoded" = "file://$(dirname "$pellimar")" ]
 }
 
+# The PDF files the queue has written.
+pdf_count() { find "$cups/pdf" -name '*.pdf' | wc -l; }
+
+# The read error's box, or the print dialog (answered, as a user would).
+box_or_print_dialog() {
+    e2e_found_window "$box" && return 0
+    e2e_found_window '^Imprimer$' || return 1
+    E2E_SEEN="the print dialog was shown and answered"
+    e2e_key '^Imprimer$' Return
+    return 1
+}
+
+# No job waits in the queue and no PDF came after the first.
+no_second_job() {
+    E2E_SEEN="$(pdf_count) PDF files, queue: $(lpstat -o 2>/dev/null | tr '\n' ' ')"
+    [ "$(pdf_count)" -eq 1 ] && [ -z "$(lpstat -o 2>/dev/null)" ]
+}
+
 # The queue has printed its job to a PDF.
 printed() {
     pdf=$(ls "$cups"/pdf/*.pdf 2>/dev/null | head -n 1 || true)
@@ -155,7 +175,18 @@ prints_in_proportion() {
     [ -n "${w:-}" ] && (( w * 3 - h * 4 <= 8 && h * 4 - w * 3 <= 8 && w >= 3000 && w <= 3508 ))
 }
 
-e2e_start pellimar "$album" env TMPDIR="$program_tmp" "$pellimar"
+# A read-only disk for the copies, in a mount namespace of the program's
+# own (root only); elsewhere that part is skipped.
+readonly_dir="$E2E_WORK/readonly"
+mkdir -p "$readonly_dir"
+if [ "$(id -u)" -eq 0 ] && command -v unshare >/dev/null; then
+    e2e_start pellimar "$album" unshare -m --propagation private sh -c \
+        'mount --bind "$1" "$1" && mount -o remount,ro,bind "$1" && shift && exec "$@"' \
+        sh "$readonly_dir" env TMPDIR="$program_tmp" "$pellimar"
+else
+    readonly_dir=""
+    e2e_start pellimar "$album" env TMPDIR="$program_tmp" "$pellimar"
+fi
 e2e_wait_pixel "the program starts on the last photo" 300 250 255 255 0
 
 if command -v xclip >/dev/null; then
@@ -175,9 +206,42 @@ e2e_check "its folder is private" test "$(cat "$STUB_DIR/folder.mode" 2>/dev/nul
 e2e_key "$box" Return
 e2e_wait_until "the copy and its folder are gone after the box" no_copy_left
 
+# Save a copy that cannot be written: a box says why, nothing is left.
+save_copy_as() {
+    e2e_key "$main" alt+f r
+    e2e_wait_until "the save dialog opens" e2e_found_window '^Copie de la Photo$'
+    e2e_focus '^Copie de la Photo$' "the name $1"
+    xdotool key ctrl+a
+    xdotool type --delay 40 "$1"
+    xdotool key Return
+}
+mkdir -p "$E2E_WORK/copies"
+save_copy_as "$E2E_WORK/copies/Łódź"
+e2e_wait_until "a name outside Windows-1252 is said in a box" e2e_found_window "$box"
+e2e_key "$box" Return
+e2e_wait_gone "its box closes" "$box"
+e2e_check "nothing is written for it" test -z "$(ls -A "$E2E_WORK/copies")"
+if [ -n "$readonly_dir" ]; then
+    save_copy_as "$readonly_dir/copie"
+    e2e_wait_until "a read-only disk is said in a box" e2e_found_window "$box"
+    e2e_screenshot save-read-only
+    e2e_key "$box" Return
+    e2e_wait_gone "its box closes" "$box"
+    e2e_check "nothing is written on it" test -z "$(ls -A "$readonly_dir")"
+else
+    e2e_skip "a copy on a read-only disk: the mount namespace needs root"
+fi
+
 # The program's folder, not the album, goes to the desktop's file manager.
 e2e_key "$main" alt+f e e Return
 e2e_wait_until "xdg-open gets the program's folder" opened_program_folder
+# An opener that fails (xdg-open's 4: the program it found failed) is said.
+printf '#!/bin/sh\nexit 4\n' > "$E2E_WORK/bin/xdg-open"
+e2e_key "$main" alt+f e e Return
+e2e_wait_until "a failing xdg-open is said in a box" e2e_found_window "$box"
+e2e_screenshot opener-failed
+e2e_key "$box" Return
+e2e_wait_gone "its box closes" "$box"
 
 if [ -n "$print_skip" ]; then
     e2e_skip "printing: $print_skip"
@@ -196,6 +260,20 @@ else
     read -r pw ph < <(identify -format '%w %h\n' "$E2E_WORK/page.png")
     colour=$(e2e_file_pixel "$E2E_WORK/page.png" $((pw / 2)) $((ph / 2)))
     e2e_check "the page shows the photo (its centre is $colour)" e2e_near "$colour" 255 255 0
+
+    # The photo before, which is no JPEG: its error, then printing it says
+    # it again and no job starts (a begun job prints its page blank).
+    e2e_key "$main" Left
+    e2e_wait_until "the photo that is no JPEG reports its error" e2e_found_window "$box"
+    e2e_key "$box" Return
+    e2e_wait_gone "its box closes" "$box"
+    e2e_key "$main" alt+f i
+    E2E_TIMEOUT=10 e2e_wait_until "printing it reports the error, not the print dialog" box_or_print_dialog
+    e2e_screenshot print-undecodable
+    e2e_key "$box" Return
+    # A job sent by mistake would reach the queue within these seconds.
+    sleep 3
+    E2E_TIMEOUT=30 e2e_wait_until "no job is sent for it" no_second_job
 fi
 
 e2e_key "$main" alt+f q

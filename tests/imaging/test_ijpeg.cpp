@@ -66,7 +66,13 @@ void ExpectBands(TBitmap& bitmap)
     ExpectColour(bitmap.Canvas().Pixel(w - 1, h - 1), kBlue);
 }
 
-void ExpectReadError(TIJpeg& jpeg, TCanvas& canvas, const char* message)
+// The read error of a file names it.
+std::string FileReadError(const std::string& path)
+{
+    return "Error reading JPEG from file \"" + path + "\"";
+}
+
+void ExpectReadError(TIJpeg& jpeg, TCanvas& canvas, const std::string& message)
 {
     try {
         jpeg.Draw(canvas, Rect(0, 0, 4, 4));
@@ -116,7 +122,7 @@ public:
             jpeg.LoadFromStream(Stream);
         }
     }
-    const char* ReadError() const { return FromFile ? "Error reading JPEG from file" : "Error reading JPEG from stream"; }
+    std::string ReadError() const { return FromFile ? FileReadError(Path) : "Error reading JPEG from stream"; }
 
     bool FromFile;
     TempDir Dir;
@@ -402,11 +408,11 @@ TEST(IJpegErrors, AMissingFileFailsAtTheDrawAndALoadWithoutDeferralFailsAtOnce)
     TIJpeg jpeg;
     jpeg.LoadFromFile(dir / "gone.jpg");
     TBitmap target;
-    ExpectReadError(jpeg, target.Canvas(), "Error reading JPEG from file");
+    ExpectReadError(jpeg, target.Canvas(), FileReadError(dir / "gone.jpg"));
 
     WriteFile(dir / "bad.jpg", "not a JPEG");
     jpeg.DeferredDecoding = false;
-    ExpectThrowWithMessage<EReadError>([&] { jpeg.LoadFromFile(dir / "bad.jpg"); }, "Error reading JPEG from file");
+    ExpectThrowWithMessage<EReadError>([&] { jpeg.LoadFromFile(dir / "bad.jpg"); }, FileReadError(dir / "bad.jpg"));
     WriteFile(dir / "good.jpg", EncodeJpeg(8, 6, kBlue));
     jpeg.LoadFromFile(dir / "good.jpg");
     EXPECT_TRUE(jpeg.Decoded());
@@ -473,56 +479,84 @@ TEST(IJpegErrors, TruncatedImageDataStillDraws)
     ExpectColour(Drawn(graphic)->Canvas().Pixel(10, 3), kRed);
 }
 
-TEST(IJpegErrors, ImagesBeyondTheReadBoundAreRefusedAtEveryScale)
+TEST(IJpegErrors, TheReadBoundIsAQuarterOfTheMachinesMemoryAndAtLeast512MiB)
+{
+    constexpr std::int64_t MiB = std::int64_t(1) << 20;
+    EXPECT_EQ(IJL_ReadBoundFor(0), 512 * MiB);
+    EXPECT_EQ(IJL_ReadBoundFor(1024 * MiB), 512 * MiB);
+    EXPECT_EQ(IJL_ReadBoundFor(8192 * MiB), 2048 * MiB);
+    EXPECT_GE(IJL_MaxReadBytes(), 512 * MiB);
+}
+
+// What the header of a claimed size costs at each scale, as the bound counts
+// it: the pixels at the scale, and for a progressive 4:2:0 file the
+// coefficients of every block at full size.
+std::int64_t ClaimedCost(int width, int height, bool progressive, int scale)
+{
+    const int w = (width + (1 << scale) - 1) >> scale;
+    const int h = (height + (1 << scale) - 1) >> scale;
+    std::int64_t bytes = std::int64_t(DibAlignedRowBytes(w, 3)) * h;
+    if (progressive) {
+        const std::int64_t lumaBlocks = (std::int64_t(width + 15) / 16 * 2) * (std::int64_t(height + 15) / 16 * 2);
+        const std::int64_t chromaBlocks = std::int64_t(width + 15) / 16 * ((height + 15) / 16);
+        bytes += (lumaBlocks + 2 * chromaBlocks) * 64 * 2;
+    }
+    return bytes;
+}
+
+// A photo of 20000 x 15000 is read where a scale fits the bound; at a scale
+// over the bound the load keeps the size it had and the draw fails, before
+// any memory is claimed for the pixels.
+TEST(IJpegErrors, ImagesOverTheReadBoundAtTheirScaleKeepTheSizeAndFailToDraw)
 {
     const std::string baseline = EncodeJpeg(16, 16, kRed);
     const std::string progressive =
         Libjpeg(16, 16, JCS_RGB, kRedRgb, kRedRgb, [](jpeg_compress_struct& c) { jpeg_simple_progression(&c); });
-    const int width = 10000;
-    const int height = int(IJL_MAX_READ_BYTES / DibAlignedRowBytes(width, 3)) + 1;
     struct Case {
         const char* Name;
-        std::string Bytes;
+        int Width, Height;
+        bool Progressive;
     };
     const Case cases[] = {
-        {"65500 x 65500", WithClaimedSize(baseline, 65500, 65500)},
-        {"20000 x 15000", WithClaimedSize(baseline, 20000, 15000)},
-        {"pixels just above the bound", WithClaimedSize(baseline, width, height)},
-        // At one eighth the pixels are small, but libjpeg would need a
-        // gigabyte of coefficients whatever the scale.
-        {"progressive 20000 x 17000", WithClaimedSize(progressive, 20000, 17000)},
-        {"progressive 12000 x 9000", WithClaimedSize(progressive, 12000, 9000)},
+        {"20000 x 15000", 20000, 15000, false},
+        {"65500 x 65500", 65500, 65500, false},
+        {"progressive 20000 x 17000", 20000, 17000, true},
+        {"progressive 65500 x 65500", 65500, 65500, true},
     };
     for (const Case& c : cases)
         for (const bool fromFile : {true, false}) {
             Source good(fromFile, EncodeJpeg(64, 48, kBlue));
-            Source huge(fromFile, c.Bytes);
-            ASSERT_LT(c.Bytes.size(), 2048u);
-            for (const std::uint8_t scale : {0, 1, 2, 3})
-                for (const bool scaleFirst : {true, false}) {
-                    SCOPED_TRACE(testing::Message() << c.Name << (fromFile ? ", file" : ", stream") << ", scale "
-                                                    << int(scale) << (scaleFirst ? " before" : " after") << " the load");
-                    TIJpeg jpeg;
-                    if (scaleFirst)
-                        jpeg.SetScale(scale);
-                    good.LoadInto(jpeg);
-                    huge.LoadInto(jpeg);
-                    if (!scaleFirst)
-                        jpeg.SetScale(scale);
-                    const TScaledSize size = ScaleDimensions(64, 48, scale);
+            Source claimed(fromFile, WithClaimedSize(c.Progressive ? progressive : baseline, c.Width, c.Height));
+            for (const std::uint8_t scale : {0, 1, 2, 3}) {
+                SCOPED_TRACE(testing::Message() << c.Name << (fromFile ? ", file" : ", stream") << ", scale "
+                                                << int(scale));
+                const std::int64_t cost = ClaimedCost(c.Width, c.Height, c.Progressive, scale);
+                TIJpeg jpeg;
+                jpeg.SetScale(scale);
+                good.LoadInto(jpeg);
+                claimed.LoadInto(jpeg);
+                EXPECT_EQ(jpeg.HeaderCost().Width, c.Width);
+                EXPECT_EQ(jpeg.HeaderCost().Height, c.Height);
+                EXPECT_EQ(jpeg.HeaderCost().Bytes[scale], cost);
+                if (cost <= IJL_MaxReadBytes()) {
+                    // Only the header is read here.
+                    const TScaledSize size = ScaleDimensions(std::uint32_t(c.Width), std::uint32_t(c.Height), scale);
                     EXPECT_EQ(jpeg.GetWidth(), int(size.Width));
                     EXPECT_EQ(jpeg.GetHeight(), int(size.Height));
-                    TBitmap target;
-                    ExpectReadError(jpeg, target.Canvas(), huge.ReadError());
+                    continue;
                 }
+                const TScaledSize size = ScaleDimensions(64, 48, scale);
+                EXPECT_EQ(jpeg.GetWidth(), int(size.Width));
+                EXPECT_EQ(jpeg.GetHeight(), int(size.Height));
+                TBitmap target;
+                ExpectReadError(jpeg, target.Canvas(), claimed.ReadError());
+            }
         }
-    // The same size without the coefficients is within the bound: only its
-    // header is read here.
-    Source within(false, WithClaimedSize(baseline, 12000, 9000));
-    TIJpeg jpeg;
-    within.LoadInto(jpeg);
-    EXPECT_EQ(jpeg.GetWidth(), 12000);
-    EXPECT_EQ(jpeg.GetHeight(), 9000);
+    // Within the bound at one eighth on every machine.
+    TIJpeg small;
+    small.SetScale(3);
+    Source(false, WithClaimedSize(baseline, 20000, 15000)).LoadInto(small);
+    EXPECT_EQ(small.GetWidth(), 2500);
 }
 
 TEST(IJpegDraw, SameSizeTargetsAndStretchedTargetsGetThePixels)
@@ -682,6 +716,6 @@ TEST(IJpegSave, FailuresRaiseWithTheirMessages)
     Source bad(true, "junk");
     TIJpeg pending;
     bad.LoadInto(pending);
-    ExpectThrowWithMessage<EReadError>([&] { pending.SaveToStream(stream); }, "Error reading JPEG from file");
+    ExpectThrowWithMessage<EReadError>([&] { pending.SaveToStream(stream); }, bad.ReadError());
     EXPECT_FALSE(pending.Decoded());
 }

@@ -79,7 +79,7 @@ TEST_P(SpecialFiles, TheGraphicLoadsQuietlyAndFailsToDraw)
             jpeg.Draw(target.Canvas(), Rect(0, 0, 4, 4));
             ADD_FAILURE() << "no EReadError";
         } catch (const EReadError& e) {
-            EXPECT_EQ(e.Message, "Error reading JPEG from file");
+            EXPECT_EQ(e.Message, "Error reading JPEG from file \"" + Path + "\"");
         }
     });
 }

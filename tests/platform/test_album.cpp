@@ -4,11 +4,16 @@
 #include "platform/Files.h"
 #include "FileSizeLimit.h"
 #include "TempDir.h"
+#include "Unprivileged.h"
 
 #include <gtest/gtest.h>
 
+#include <QCollator>
 #include <QDir>
+#include <QLocale>
 #include <algorithm>
+#include <optional>
+#include <random>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,7 +64,7 @@ TEST_F(AlbumListing, ListsYearsMonthsAndPhotosByTheirRules)
         {"months", ListMonths(Root(), "2004"), {"04", "05"}},
         {"empty month", ListPhotos(Root(), "2004", "05"), {}},
         {"photos", ListPhotos(Root(), "2004", "04"),
-         {".cache", "10", "9", "A", "a.b", "b c", "\xC9mile", "l'\xE9t\xE9", "ro"}},
+         {".cache", "9", "10", "A", "a.b", "b c", "\xC9mile", "l'\xE9t\xE9", "ro"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.listed, c.expected) << c.what;
@@ -104,13 +109,13 @@ TEST_F(AlbumListing, AFolderThatCannotBeReadListsNothing)
 
 TEST_F(AlbumListing, AFolderWithoutPermissionListsNothing)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the superuser";
-    for (const mode_t mode : {0, 0644}) {  // nor one that may be read but not searched
-        ::chmod(Disk("2004/04").c_str(), mode);
-        EXPECT_TRUE(ListPhotos(Root(), "2004", "04").empty()) << mode;
-    }
-    ::chmod(Disk("2004/04").c_str(), 0755);
+    AsUnprivilegedUser({Dir.Path()}, [&] {
+        for (const mode_t mode : {0, 0644}) {  // nor one that may be read but not searched
+            ::chmod(Disk("2004/04").c_str(), mode);
+            EXPECT_TRUE(ListPhotos(Root(), "2004", "04").empty()) << mode;
+        }
+        ::chmod(Disk("2004/04").c_str(), 0755);
+    });
 }
 
 TEST_F(AlbumTest, NamesHoldingABackslashAreNeverListed)
@@ -161,11 +166,103 @@ TEST_F(AlbumTest, EveryListedNameOpensItsOwnFiles)
     EXPECT_EQ(FolderNames(Disk(month)).size(), 9);  // one new file
 }
 
-TEST(SortNamesTest, IgnoresCaseWithAFixedOrderForTies)
+TEST_F(AlbumTest, AMonthOfMoreThan999PhotosListsThemByNumber)
 {
-    Names names = {"b", "B", "a", "10", "9", "\xE9", "f", "E"};
+    const Names numbered = {"001", "002", "099", "100", "101", "998", "999", "1000", "1001", "1010"};
+    for (const char* name : {"1000", "101", "001", "1010", "099", "999", "100", "1001", "002", "998"})
+        File(std::string("2004/07/") + name + ".jpg");
+    EXPECT_EQ(ListPhotos(Root(), "2004", "07"), numbered);
+}
+
+// --- Order of names ---------------------------------------------------------
+
+int Sign(int order)
+{
+    return (order > 0) - (order < 0);
+}
+
+TEST(NameOrder, EachNameSortsBeforeTheNext)
+{
+    // Runs of digits by their value, names of one value in a fixed order;
+    // letters without regard to case, an accent after the plain letter.
+    const Names ordered = {
+        "", "001", "01", "1", "002", "9", "099", "99", "100", "101", "999", "1000", "1001", "9999", "10000",
+        "A", "a.b", "A9", "a10", "A100", "b", "e", "\xE9", "\xE9t\xE9", "f",
+        "IMG_0009", "IMG_0010", "IMG_10", "IMG_100", "l'\xE9t\xE9 2004", "L'\xC9T\xC9 2005", "Z", "zo\xEB"};
+    for (std::size_t i = 0; i + 1 < ordered.size(); ++i) {
+        SCOPED_TRACE(ordered[i] + " / " + ordered[i + 1]);
+        EXPECT_LT(CompareNames(ordered[i], ordered[i + 1]), 0);
+        EXPECT_GT(CompareNames(ordered[i + 1], ordered[i]), 0);
+    }
+    Names names(ordered.rbegin(), ordered.rend());
     SortNames(names);
-    EXPECT_EQ(names, (Names{"10", "9", "a", "B", "b", "E", "\xE9", "f"}));
+    EXPECT_EQ(names, ordered);
+
+    EXPECT_EQ(CompareNames("abc", "ABC"), 0);
+    EXPECT_EQ(CompareNames("\xE9t\xE9 2004", "\xC9T\xC9 2004"), 0);
+    EXPECT_EQ(CompareNames("", ""), 0);
+    names = {"b", "B", "a", "\xE9", "f", "E"};
+    SortNames(names);
+    EXPECT_EQ(names, (Names{"a", "B", "b", "E", "\xE9", "f"}));  // names equal but for case: a fixed order
+}
+
+// The lengths of the runs of digits in a name: "IMG_0001 (2)" gives 4 1.
+std::vector<std::size_t> DigitRuns(const AnsiString& name)
+{
+    std::vector<std::size_t> runs;
+    for (std::size_t i = 0; i < name.size();) {
+        const std::size_t start = name.find_first_of("0123456789", i);
+        if (start == AnsiString::npos)
+            break;
+        i = std::min(name.find_first_not_of("0123456789", start), name.size());
+        runs.push_back(i - start);
+    }
+    return runs;
+}
+
+// Where the runs of digits of two names have the same lengths, as 001 to
+// 999 do, the order is the plain text's: the French locale's, without
+// regard to case.
+TEST(NameOrder, RunsOfDigitsOfTheSameLengthsKeepTheTextOrder)
+{
+    QCollator text{QLocale(QLocale::French, QLocale::France)};
+    text.setCaseSensitivity(Qt::CaseInsensitive);
+    const auto textOrder = [&](const AnsiString& a, const AnsiString& b) {
+        const int order = text.compare(FromAnsi(a), FromAnsi(b));
+        return order != 0 ? order : AnsiUpperCase(a).compare(AnsiUpperCase(b));
+    };
+    // Letters, accents, marks and digits. Not the superscripts and the
+    // fractions, which the locale's text order takes for digits.
+    const AnsiString alphabet = "0123456789aAbBeE\xE9\xC9zZ -_.'()~&+,;=@[]!#$%\x9C\x8C\xB0\xB5\xD7";
+    std::mt19937 random(20040529);
+    std::uniform_int_distribution<std::size_t> length(1, 8), letter(0, alphabet.size() - 1);
+    const auto name = [&] {
+        AnsiString n(length(random), ' ');
+        for (char& c : n)
+            c = alphabet[letter(random)];
+        return n;
+    };
+    Names all;
+    int compared = 0, differ = 0;
+    std::string first;
+    while (compared < 20000) {
+        const AnsiString a = name(), b = name();
+        if (all.size() < 4000)
+            all.insert(all.end(), {a, b});
+        if (DigitRuns(a) != DigitRuns(b))
+            continue;
+        ++compared;
+        if (Sign(CompareNames(a, b)) != Sign(textOrder(a, b)) && differ++ == 0)
+            first = AnsiToUtf8(a) + " / " + AnsiToUtf8(b);
+    }
+    EXPECT_EQ(differ, 0) << "first: " << first;
+
+    // Sorted, every name of them follows the one before.
+    SortNames(all);
+    const auto unordered = std::adjacent_find(all.begin(), all.end(), [](const AnsiString& a, const AnsiString& b) {
+        return CompareNames(a, b) > 0;
+    });
+    EXPECT_TRUE(unordered == all.end()) << AnsiToUtf8(*unordered);
 }
 
 TEST(PhotoPathTest, JoinsWithBackslashesAndCutsAt255)
@@ -255,31 +352,42 @@ TEST_F(AlbumTest, WriteCommentReplacesTheWholeFileInItsCase)
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
-TEST_F(AlbumTest, WriteCommentRefusesAReadOnlyFileOrMissingFolder)
+// A comment that cannot be written says where and why, in French, and
+// leaves the old file whole with nothing beside it.
+TEST_F(AlbumTest, ACommentThatCannotBeWrittenSaysWhereAndWhy)
 {
     File("locked.txt", "kept");
     ::chmod(Disk("locked.txt").c_str(), 0444);
     Folder("folder.txt");
-    EXPECT_THROW(WriteComment(At("locked.txt"), "lost"), EFCreateError);
-    EXPECT_THROW(WriteComment(At("folder.txt"), "lost"), EFCreateError);
-    EXPECT_THROW(WriteComment(At("nowhere\\c.txt"), "lost"), EFCreateError);
-    EXPECT_EQ(ReadFile(Disk("locked.txt")), "kept");
-    EXPECT_EQ(FolderNames(Dir.Path()), (std::set<std::string>{"folder.txt", "locked.txt"}));
-}
-
-TEST_F(AlbumTest, AFailedWriteLeavesTheOldComment)
-{
     File("c.txt", "old");
-    bool raised = false;
-    try {
-        const ScopedFileSizeLimit full(4);  // the write fails part way
-        WriteComment(At("c.txt"), "a comment longer than the limit");
-    } catch (const EWriteError&) {
-        raised = true;
+    const struct {
+        const char* file;
+        const char* cause;
+        std::size_t sizeLimit;  // 0: none
+    } cases[] = {
+        {"locked.txt", "permission refusée", 0},
+        {"folder.txt", "un dossier porte ce nom", 0},
+        {"nowhere/c.txt", "le dossier n'existe pas", 0},
+        {"c.txt", "le fichier dépasse la taille permise", 4},  // the write fails part way
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        AnsiString relative = c.file;
+        std::replace(relative.begin(), relative.end(), '/', '\\');
+        try {
+            std::optional<ScopedFileSizeLimit> full;
+            if (c.sizeLimit > 0)
+                full.emplace(c.sizeLimit);
+            WriteComment(At(relative), "a comment longer than the limit");
+            ADD_FAILURE() << "written";
+        } catch (const EFCreateError& e) {
+            EXPECT_EQ(AnsiToUtf8(e.Message),
+                      "Le commentaire n'a pas pu être enregistré dans « " + Disk(c.file) + " » : " + c.cause + ".");
+        }
     }
-    EXPECT_TRUE(raised);
+    EXPECT_EQ(ReadFile(Disk("locked.txt")), "kept");
     EXPECT_EQ(ReadFile(Disk("c.txt")), "old");
-    EXPECT_EQ(FolderNames(Dir.Path()), std::set<std::string>{"c.txt"});
+    EXPECT_EQ(FolderNames(Dir.Path()), (std::set<std::string>{"c.txt", "folder.txt", "locked.txt"}));
 }
 
 TEST(CommentEditorText, ConvertsLineBreaksAndCodePage)

@@ -238,9 +238,6 @@ TEST_F(FilesTest, AFileThatCannotBeCreatedIsNamedWithTheReason)
     } cases[] = {
         {"stream", [&] { TFileStream(At("none\\new"), fmCreate); }, At("none\\new"), ENOENT},
         {"memory stream", [&] { TMemoryStream().SaveToFile(At("none\\new")); }, At("none\\new"), ENOENT},
-        {"read-only comment", [&] { WriteComment(At("locked.txt"), "lost"); }, At("locked.txt"), EACCES},
-        {"folder for a comment", [&] { WriteComment(At("folder.txt"), "lost"); }, At("folder.txt"), EISDIR},
-        {"comment nowhere", [&] { WriteComment(At("none\\c.txt"), "lost"); }, At("none\\c.txt"), ENOENT},
     };
     for (const auto& c : cases) {
         try {

@@ -5,6 +5,7 @@
 #include "ChildProcess.h"
 #include "FileSizeLimit.h"
 #include "TempDir.h"
+#include "Unprivileged.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -351,26 +352,22 @@ TEST_F(RegistryTest, WriteCutShortLeavesTheOldFileWhole)
 
 TEST_F(RegistryTest, ReadOnlyFolderRefusesTheWrite)
 {
-    TRegistry registry;
-    ASSERT_TRUE(registry.OpenKey(Key, true));
-    registry.WriteInteger("PrTop", 8);
-    const std::string before = ReadFile(KeyFile());
+    AsUnprivilegedUser({Config.Path()}, [&] {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(Key, true));
+        registry.WriteInteger("PrTop", 8);
+        const std::string before = ReadFile(KeyFile());
 
-    const QString folder = QString::fromStdString(Config / "VELORIN");
-    const auto permissions = QFile::permissions(folder);
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-    QFile probe(folder + "/probe");
-    if (probe.open(QIODevice::WriteOnly)) {
-        probe.remove();
+        const QString folder = QString::fromStdString(Config / "VELORIN");
+        const auto permissions = QFile::permissions(folder);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+        const std::string error = RegistryError([&] { registry.WriteInteger("PrLeft", 5); });
         QFile::setPermissions(folder, permissions);
-        GTEST_SKIP() << "this user writes into read-only folders";
-    }
-    const std::string error = RegistryError([&] { registry.WriteInteger("PrLeft", 5); });
-    QFile::setPermissions(folder, permissions);
 
-    EXPECT_EQ(error, "write: Failed to set data for 'PrLeft'");
-    EXPECT_EQ(ReadFile(KeyFile()), before);
-    EXPECT_EQ(FilesOfKeyFolder(), QStringList{"Album.reg"});
+        EXPECT_EQ(error, "write: Failed to set data for 'PrLeft'");
+        EXPECT_EQ(ReadFile(KeyFile()), before);
+        EXPECT_EQ(FilesOfKeyFolder(), QStringList{"Album.reg"});
+    });
 }
 
 TEST_F(RegistryTest, KeyThatCannotBeCreatedOpensEmptyAndRefusesWrites)

@@ -1,5 +1,6 @@
-// The system shell's hand-over to the mail program: xdg-email started with
-// an argument list, and its exit status read as the shell's result.
+// The system shell's hand-over to the mail program and its open operation:
+// xdg-email and xdg-open started with an argument list, and their exit
+// status read as the shell's result.
 
 #include "platform/Shell.h"
 
@@ -15,8 +16,8 @@
 
 namespace {
 
-// A stub xdg-email first on the PATH that records its arguments, one per
-// NUL, and exits with the status it is given.
+// A stub xdg-email or xdg-open first on the PATH that records its
+// arguments, one per NUL, and exits with the status it is given.
 class StubMailer : public ::testing::Test {
 protected:
     void SetUp() override
@@ -31,10 +32,10 @@ protected:
         ::unsetenv("STUB_RECORD");
     }
 
-    void Install(const std::string& body)
+    void Install(const std::string& body, const std::string& program = "xdg-email")
     {
-        WriteFile(Bin / "xdg-email", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$STUB_RECORD\"\n" + body);
-        ::chmod((Bin / "xdg-email").c_str(), 0755);
+        WriteFile(Bin / program, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$STUB_RECORD\"\n" + body);
+        ::chmod((Bin / program).c_str(), 0755);
     }
 
     QStringList Recorded() const
@@ -92,6 +93,23 @@ TEST_F(StubMailer, AMailProgramStillRunningHasStartedAndGoesOn)
     const pid_t pid = std::stoi(ReadFile(Bin / "record.pid"));
     EXPECT_EQ(::kill(pid, 0), 0) << "the mail program was stopped";
     ::kill(pid, SIGKILL);
+}
+
+// A folder goes to xdg-open as a file address; a missing or failing
+// opener is a failure the caller reports.
+TEST_F(StubMailer, OpenSaysWhetherTheDesktopsOpenerCould)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"exit 0", true}, {"exit 2", false}, {"exit 3", false}, {"exit 4", false}, {"kill -9 $$", false},
+    };
+    for (const auto& [body, opened] : cases) {
+        Install(std::string(body) + "\n", "xdg-open");
+        EXPECT_EQ(SystemShell().Open(QString::fromUtf8("/tmp/l'été")), opened) << body;
+        EXPECT_EQ(Recorded(), QStringList{"file:///tmp/l'%C3%A9t%C3%A9"}) << body;
+    }
+    ::setenv("PATH", Bin.Path().c_str(), 1);
+    ::unlink((Bin / "xdg-open").c_str());
+    EXPECT_FALSE(SystemShell().Open(QStringLiteral("/tmp")));
 }
 
 }  // namespace

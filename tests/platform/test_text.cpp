@@ -120,20 +120,4 @@ TEST(LetterCase, SameTextIgnoresCaseNotAccents)
     EXPECT_FALSE(SameText("a", "a "));
 }
 
-TEST(AnsiCompareTextTest, OrdersLikeTheSortedLists)
-{
-    // Each name sorts before the next one.
-    const std::vector<AnsiString> ordered = {
-        "001", "002", "01", "10", "9", "A", "a.b", "b", "e", "\xE9", "\xE9t\xE9", "f", "Z", "zo\xEB"};
-    for (std::size_t i = 0; i + 1 < ordered.size(); ++i) {
-        SCOPED_TRACE(ordered[i] + " / " + ordered[i + 1]);
-        EXPECT_LT(AnsiCompareText(ordered[i], ordered[i + 1]), 0);
-        EXPECT_GT(AnsiCompareText(ordered[i + 1], ordered[i]), 0);
-    }
-    EXPECT_EQ(AnsiCompareText("abc", "ABC"), 0);
-    EXPECT_EQ(AnsiCompareText("\xE9t\xE9", "\xC9T\xC9"), 0);
-    EXPECT_EQ(AnsiCompareText("", ""), 0);
-    EXPECT_LT(AnsiCompareText("", "a"), 0);
-}
-
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/Files.h"
 #include "FileSizeLimit.h"
 #include "TempDir.h"
+#include "Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -219,12 +220,12 @@ TEST_F(BaseFile, ChargeBaseFailsOnWhatIsNotARegularFileWithoutBlocking)
 
 TEST_F(BaseFile, ChargeBaseFailsOnAFileThatCannotBeRead)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the superuser";
     WriteFile(Disk(), Example);
     ::chmod(Disk().c_str(), 0);
-    Loaded index;
-    EXPECT_THROW(ChargeBase(File(), index.Fichiers, index.MotsClefs), EFOpenError);
+    AsUnprivilegedUser({Dir.Path()}, [&] {
+        Loaded index;
+        EXPECT_THROW(ChargeBase(File(), index.Fichiers, index.MotsClefs), EFOpenError);
+    });
 }
 
 // The disk fills part way through the write.
@@ -364,6 +365,49 @@ TEST_F(Rebuild, AnUnreadableCommentStopsTheRebuildKeepingWhatWasGathered)
     for (const auto& [keyword, numbers] : index.Records())
         for (std::int32_t n : numbers)
             EXPECT_LT(n, index.Fichiers.Nombre()) << keyword;
+}
+
+// What a rebuild of a hostile album writes, the next opening reads back as
+// the same index.
+TEST(RebuildRoundTrip, HostileAlbumsLoadBackAsTheIndexThatWasSaved)
+{
+    struct Case {
+        const char* Name;
+        std::vector<std::pair<std::string, std::string>> Comments;  // relative path, bytes
+        std::vector<AnsiString> Paths;                              // what the rebuild numbers, sorted
+    };
+    const Case cases[] = {
+        {"NUL bytes after the words, as a crash leaves them",
+         {{"2004/05/001.txt", "mer hiver\0\0\0\0"s}, {"2004/05/002.txt", "\0\0neige"s}},
+         {"2004\\05\\001.jpg", "2004\\05\\002.jpg"}},
+        {"a year folder with a line feed",
+         {{"20\n4/05/001.txt", "cach\xE9"}, {"2004/05/001.txt", "mer"}}, {"2004\\05\\001.jpg"}},
+        {"a month folder with a carriage return",
+         {{"2004/0\r/001.txt", "cach\xE9"}, {"2004/05/001.txt", "mer"}}, {"2004\\05\\001.jpg"}},
+        {"a comment name with a line break", {{"2004/05/a\r\nb.txt", "cach\xE9"}}, {}},
+        {"lone CR and LF between words, and Windows-1252 letters",
+         {{"2004/05/001.txt", "\xE9t\xE9\rplage\n\nmer\r\n"}}, {"2004\\05\\001.jpg"}},
+        {"a word longer than a short string", {{"2004/05/001.txt", std::string(300, 'x')}}, {"2004\\05\\001.jpg"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempDir dir;
+        for (const auto& [path, bytes] : c.Comments)
+            WriteFile(dir / path, bytes);
+        Loaded rebuilt;
+        ParcourtAnnees(Utf8ToAnsi(dir.Path()), rebuilt.Fichiers, rebuilt.MotsClefs);
+        std::vector<AnsiString> paths = rebuilt.Paths();
+        std::sort(paths.begin(), paths.end());
+        EXPECT_EQ(paths, c.Paths);
+        for (const auto& record : rebuilt.Records())
+            EXPECT_EQ(record.first.find('\0'), AnsiString::npos) << "a keyword holds a NUL";
+        const AnsiString base = Utf8ToAnsi(dir / "base.alb");
+        SauveBase(base, rebuilt.Fichiers, rebuilt.MotsClefs);
+        Loaded loaded;
+        ASSERT_NO_THROW(ChargeBase(base, loaded.Fichiers, loaded.MotsClefs));
+        EXPECT_EQ(loaded.Paths(), rebuilt.Paths());
+        EXPECT_EQ(loaded.Records(), rebuilt.Records());
+    }
 }
 
 TEST_F(Rebuild, AnAlbumWithoutYearsGivesTheEmptyIndex)

@@ -43,13 +43,18 @@ std::vector<TFile> Files(const std::vector<std::string>& folders)
     return files;
 }
 
-// The file of `folder` named `name` without regard to case.
+// The file of `folder` named `name`: as spelled, else without regard to
+// case.
 const TFile* Beside(const std::vector<TFile>& files, const std::string& folder, const std::string& name)
 {
-    for (const TFile& f : files)
-        if (f.Folder == folder && Lower(f.Name) == Lower(name))
+    const TFile* other = nullptr;
+    for (const TFile& f : files) {
+        if (f.Folder == folder && f.Name == name)
             return &f;
-    return nullptr;
+        if (f.Folder == folder && !other && Lower(f.Name) == Lower(name))
+            other = &f;
+    }
+    return other;
 }
 
 }  // namespace
@@ -69,7 +74,7 @@ std::vector<std::string> CheckInvariant(const std::vector<std::string>& folders,
     const std::vector<TFile> files = Files(folders);
     std::vector<std::string> faults;
     for (const TFile& f : files)
-        if (EndsWith(f.Name, "~"))
+        if (EndsWith(f.Name, "~") || f.Name[0] == '.')
             faults.push_back("temporary name left: " + f.Name);
     for (const std::string& id : expected.Photos) {
         std::vector<const TFile*> copies;
@@ -86,8 +91,9 @@ std::vector<std::string> CheckInvariant(const std::vector<std::string>& folders,
             continue;
         }
         const TFile* comment = Beside(files, photo.Folder, Stem(photo.Name) + ".txt");
-        const bool wanted = expected.WithComment.count(id) > 0;
-        if (wanted && (!comment || comment->Bytes != CommentBytes(id)))
+        const auto own = expected.CommentOf.find(id);
+        const bool wanted = own != expected.CommentOf.end();
+        if (wanted && (!comment || comment->Bytes != CommentBytes(own->second)))
             faults.push_back("photo " + id + " (" + photo.Name + ") has " +
                              (comment ? "the comment \"" + comment->Bytes + "\"" : std::string("no comment")));
         if (!wanted && comment)

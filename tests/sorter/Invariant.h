@@ -3,9 +3,10 @@
 // every photo's bytes once on disk under a ".jpg" name, with its own
 // comment beside it (or none when it had none), no temporary name left, and
 // every comment without photo still on disk under a name no photo pairs
-// with. Photos and comments are told apart by their contents.
+// with, and no other file (a journal, a temporary copy) left behind.
+// Photos and comments are told apart by their contents.
 
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@ std::string CommentBytes(const std::string& id);
 
 struct TExpected {
     std::vector<std::string> Photos;      // ids
-    std::set<std::string> WithComment;    // ids of photos that have one
+    std::map<std::string, std::string> CommentOf;  // photo id to its comment's id, for those that have one
     std::vector<std::string> Orphans;     // ids of comments without photo
 };
 

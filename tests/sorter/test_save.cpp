@@ -4,9 +4,10 @@
 // comment without its photo or leftovers of an earlier save. Each fault
 // case checks the invariant over the whole of the folders.
 
-#include "ChildProcess.h"
 #include "Invariant.h"
+#include "MoisListe.h"
 #include "TempDir.h"
+#include "Unprivileged.h"
 
 #include "platform/Album.h"
 #include "platform/Files.h"
@@ -19,9 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <chrono>
 #include <filesystem>
-#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,7 +55,7 @@ protected:
             WriteFile(folder + "/" + commentName, CommentBytes(id));
         Expected.Photos.push_back(id);
         if (comment)
-            Expected.WithComment.insert(id);
+            Expected.CommentOf[id] = id;
     }
     void Orphan(const std::string& folder, const std::string& name, const std::string& id)
     {
@@ -75,20 +74,11 @@ protected:
         return t;
     }
     // The month listed afresh, as the month step does.
-    TTrieur Listed() const
-    {
-        TDisque disque;
-        RecupereRestes(disque, RepMois(), {Boite()});
-        TTrieur t;
-        t.RepMois = RepMois();
-        for (const AnsiString& name : ListPhotos(Utf8ToAnsi(Dir.Path()), "2004", "03"))
-            t.Ajoute(RepMois(), name + ".jpg");
-        return t;
-    }
+    TTrieur Listed() const { return MoisListe(Utf8ToAnsi(Dir.Path())); }
     bool Run(TTrieur& t) const
     {
         TDisque disque;
-        return EnregistreMois(disque, t, {Boite()});
+        return EnregistreMois(disque, t).Etat == TResultatEnregistrement::Enregistre;
     }
     bool Move(const AnsiString& from, const AnsiString& to) const
     {
@@ -191,8 +181,8 @@ TEST_F(Save, TheThousandthEntryIsNamed1000)
     const std::vector<AnsiString> listed = ListPhotos(Utf8ToAnsi(Dir.Path()), "2004", "03");
     ASSERT_EQ(listed.size(), 1000u);
     EXPECT_EQ(listed[99], "100");
-    EXPECT_EQ(listed[100], "1000");  // by name, between 100 and 101
-    EXPECT_EQ(listed[101], "101");
+    EXPECT_EQ(listed[100], "101");
+    EXPECT_EQ(listed[999], "1000");  // by number, after 999
     EXPECT_EQ(Join(Faults()), "");
 }
 
@@ -204,6 +194,15 @@ TEST_F(Save, AnEmptyListOrNoMonthDoesNothing)
     TTrieur noMonth = List({{Month(), "002.jpg"}});
     noMonth.RepMois.clear();
     EXPECT_FALSE(Run(noMonth));
+    EXPECT_EQ(ReadFile(Month() + "/002.jpg"), PhotoBytes("A"));
+    // A month folder removed since it was listed: said so, not taken for a
+    // month another window saves.
+    TTrieur gone = List({{Month(), "002.jpg"}});
+    gone.RepMois = Utf8ToAnsi(Dir.Path()) + "\\2004\\04\\";
+    TDisque disque;
+    const TResultatEnregistrement r = EnregistreMois(disque, gone);
+    EXPECT_EQ(r.Etat, TResultatEnregistrement::Impossible);
+    EXPECT_EQ(RaisonEnFrancais(r.Erreur), "le dossier du mois n'existe plus.");
     EXPECT_EQ(ReadFile(Month() + "/002.jpg"), PhotoBytes("A"));
 }
 
@@ -265,7 +264,7 @@ TEST_F(Save, APhotoThatCannotTakeItsNumberIsListedWhereItStays)
             taken = true;
         }
     });
-    EXPECT_TRUE(EnregistreMois(disque, t, {Boite()}));
+    EXPECT_EQ(EnregistreMois(disque, t).Etat, TResultatEnregistrement::Enregistre);
     const struct {
         const char* fichier;
         const char* info;
@@ -296,77 +295,79 @@ TEST_F(Save, LeftoversOfASaveKilledAfterTheFirstPassComeBackWhenListed)
     EXPECT_EQ(Join(Faults()), "");
 }
 
-// A save cut off after each change it makes on disk in turn, as a kill
-// would leave it; then the month listed again and saved again.
-TEST_F(Save, KilledAfterAnyChangeNothingIsLostOrMismatched)
-{
-    constexpr int Cut = 3;
-    for (int k = 1;; ++k) {
-        SCOPED_TRACE("cut after change " + std::to_string(k));
-        QDir(QString::fromStdString(Month())).removeRecursively();
-        QDir(QString::fromStdString(Inbox())).removeRecursively();
-        QDir().mkpath(QString::fromStdString(Month()));
-        Expected = {};
-        Photo(Month(), "001.jpg", "A");
-        Photo(Month(), "002.jpg", "B", false);
-        Photo(Month(), "003.jpg", "C");
-        Photo(Month(), "IMG_0001.JPG", "D");
-        Photo(Inbox(), "2004 3 9 8 5 7 42.jpg", "X");
-        Orphan(Month(), "005.txt", "orphan");
-        ChildProcess child([&] {
-            TTrieur t = List({{Month(), "003.jpg"},
-                              {Inbox(), "2004 3 9 8 5 7 42.jpg"},
-                              {Month(), "001.jpg"},
-                              {Month(), "IMG_0001.JPG"},
-                              {Month(), "002.jpg"}});
-            int changes = 0;
-            TDisque disque([&] {
-                if (++changes == k)
-                    ::_exit(Cut);
-            });
-            EnregistreMois(disque, t, {Boite()});
-        });
-        const std::optional<int> code = child.Wait(std::chrono::seconds(10));
-        ASSERT_TRUE(code.has_value());
-        TTrieur again = Listed();
-        EXPECT_EQ(Join(CheckInvariant({Month(), Inbox()}, Expected)), "");
-        Run(again);
-        EXPECT_EQ(Join(CheckInvariant({Month(), Inbox()}, Expected)), "");
-        if (*code != Cut) {
-            EXPECT_EQ(NumberedOrder(Month()), "C X A D B");
-            EXPECT_GT(k, 10);
-            break;
+// --- As a user bound by permissions ------------------------------------
+
+class SaveAsUser : public Save {
+protected:
+    // A folder on another file system (a tmpfs), removed at the end.
+    std::string OtherDisk()
+    {
+        Shm = "/dev/shm/pellimar-save-" + std::to_string(::getpid());
+        QDir().mkpath(QString::fromStdString(Shm));
+        return Shm;
+    }
+    void TearDown() override
+    {
+        if (!Shm.empty()) {
+            ::chmod(Shm.c_str(), 0755);
+            std::filesystem::remove_all(Shm);
         }
     }
-}
 
-// As a user who may not write in the month folder: the superuser runs the
-// save in a child process under the unprivileged account.
-TEST_F(Save, AReadOnlyMonthStaysAsItWas)
+    std::string Shm;
+};
+
+TEST_F(SaveAsUser, AReadOnlyMonthStaysAsItWasAndSaysWhy)
 {
     Photo(Month(), "001.jpg", "A");
     Photo(Month(), "002.jpg", "B");
     Photo(Inbox(), "x.jpg", "X");
-    const bool root = ::geteuid() == 0;
-    constexpr uid_t Nobody = 65534;
-    if (root) {
-        ::chmod(Dir.Path().c_str(), 0755);
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(Dir.Path()))
-            ASSERT_EQ(::chown(entry.path().c_str(), Nobody, Nobody), 0);
-    }
     ::chmod(Month().c_str(), 0555);
-    ChildProcess child([&] {
-        if (root && (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
-            ::_exit(2);
+    AsUnprivilegedUser({Dir.Path()}, [&] {
         TTrieur t = List({{Inbox(), "x.jpg"}, {Month(), "002.jpg"}, {Month(), "001.jpg"}});
-        Run(t);
+        TDisque disque;
+        const TResultatEnregistrement r = EnregistreMois(disque, t);
+        EXPECT_EQ(r.Etat, TResultatEnregistrement::Impossible);
+        EXPECT_EQ(RaisonEnFrancais(r.Erreur), "vous n'avez pas le droit d'écrire dans le dossier du mois.");
     });
-    const std::optional<int> code = child.Wait(std::chrono::seconds(10));
     ::chmod(Month().c_str(), 0755);
-    ASSERT_EQ(code, 0);
     EXPECT_EQ(NumberedOrder(Month()), "A B");
     EXPECT_EQ(ReadFile(Inbox() + "/x.jpg"), PhotoBytes("X"));
     EXPECT_EQ(Join(Faults()), "");
+}
+
+// A photo on another disk whose folder may not be written (a read-only
+// stick) cannot move: it stays there with its comment, and no copy of
+// either is left in the month; the other photos are saved.
+TEST_F(SaveAsUser, APhotoThatCannotLeaveAnotherDiskStaysThereAlone)
+{
+    const std::string stick = OtherDisk();
+    Photo(Month(), "001.jpg", "A");
+    Photo(stick, "DSC01.jpg", "S");
+    ::chmod(stick.c_str(), 0555);
+    AsUnprivilegedUser({Dir.Path(), stick}, [&] {
+        TTrieur t = List({{stick, "DSC01.jpg"}, {Month(), "001.jpg"}});
+        EXPECT_TRUE(Run(t));
+    });
+    EXPECT_EQ(FolderNames(stick), (std::set<std::string>{"DSC01.jpg", "DSC01.txt"}));
+    EXPECT_EQ(FolderNames(Month()), (std::set<std::string>{"002.jpg", "002.txt"}));
+    EXPECT_EQ(Join(CheckInvariant({Month(), stick}, Expected)), "");
+}
+
+// Sent back to an inbox on another disk from a month that may not be
+// written: the photo stays in the month with its comment, and the inbox
+// holds no copy.
+TEST_F(SaveAsUser, APhotoThatCannotLeaveAReadOnlyMonthLeavesNoCopyInTheInbox)
+{
+    const std::string inbox = OtherDisk();
+    Photo(Month(), "001.jpg", "A");
+    ::chmod(Month().c_str(), 0555);
+    AsUnprivilegedUser({Dir.Path(), inbox}, [&] {
+        EXPECT_FALSE(Move(RepMois() + "001", Rep(inbox) + "2004 3 9 8 5 7 42"));
+    });
+    ::chmod(Month().c_str(), 0755);
+    EXPECT_EQ(FolderNames(inbox), std::set<std::string>{});
+    EXPECT_EQ(Join(CheckInvariant({Month(), inbox}, Expected)), "");
 }
 
 }  // namespace

@@ -44,6 +44,11 @@ void ScriptedDialogs::ShowException(const QString& text)
 bool ScriptedDialogs::InputQuery(const QString&, const QString& prompt, QString& value)
 {
     Ask(QStringLiteral("input"), prompt, 0);
+    return NextText(value);
+}
+
+bool ScriptedDialogs::NextText(QString& value)
+{
     if (TextAnswers.empty())
         return false;
     const TextAnswer answer = TextAnswers.front();
@@ -83,6 +88,15 @@ bool ScriptedDialogs::SavePicture(TFileDialogRequest& request)
 bool ScriptedDialogs::OpenPicture(TFileDialogRequest& request)
 {
     return FileDialog(QStringLiteral("open"), request);
+}
+
+bool ScriptedDialogs::ChooseFolder(const QString& title, QString& folder)
+{
+    TFileDialogRequest request;
+    request.Title = title;
+    request.InitialDir = folder;
+    Ask(QStringLiteral("folder"), title, 0, request);
+    return NextText(folder);
 }
 
 bool ScriptedDialogs::PrintDialog(TPrinter&, const TPrintDialogOptions& options)

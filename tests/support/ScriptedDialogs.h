@@ -13,7 +13,7 @@ public:
     ~ScriptedDialogs() override;
 
     struct Asked {
-        QString Kind;  // "message", "confirm", "error", "input", "save", "open", "print"
+        QString Kind;  // "message", "confirm", "error", "input", "save", "open", "folder", "print"
         QString Text;
         unsigned Buttons = 0;
         TFileDialogRequest Request;  // what a file dialog was given
@@ -25,12 +25,14 @@ public:
     bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
     bool SavePicture(TFileDialogRequest& request) override;
     bool OpenPicture(TFileDialogRequest& request) override;
+    // Takes the next text answer: its value is the folder chosen.
+    bool ChooseFolder(const QString& title, QString& folder) override;
     bool PrintDialog(TPrinter& printer, const TPrintDialogOptions& options) override;
 
     // Answers to the next confirmation boxes; without one a box answers
     // as if closed.
     std::deque<TModalResult> Answers;
-    // Answers to the next input and file dialogs: a text, or cancel. A file
+    // Answers to the next input, file and folder dialogs: a text, or cancel. A file
     // dialog completes and checks a chosen name as the real one does, and
     // takes the next answer while it stays open.
     struct TextAnswer {
@@ -47,6 +49,8 @@ public:
     std::function<void(const Asked&)> OnAsked;
 
 private:
+    // The next text answer into `value`; false for a cancel or none left.
+    bool NextText(QString& value);
     bool FileDialog(const QString& kind, TFileDialogRequest& request);
     void Ask(const QString& kind, const QString& text, unsigned buttons,
              const TFileDialogRequest& request = {});

@@ -4,6 +4,7 @@
 
 #include "FixtureAlbum.h"
 #include "ScriptedClipboard.h"
+#include "FileSizeLimit.h"
 #include "ScriptedPrinter.h"
 #include "StartUpFixture.h"
 
@@ -27,6 +28,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -120,6 +122,11 @@ struct SaveCase {
     bool readOnlyComment;     // the comment's target exists, read-only
     QStringList photoCopies;  // files of the target folder that hold the photo
     QStringList commentCopies;
+    // A copy that fails says so: the file it names in the target folder
+    // and the cause; nothing when it works.
+    const char* named = nullptr;
+    const char* cause = nullptr;
+    std::size_t sizeLimit = 0;  // files may not grow past it, as on a full disk
 };
 
 void PrintTo(const SaveCase& c, std::ostream* out)
@@ -129,7 +136,7 @@ void PrintTo(const SaveCase& c, std::ostream* out)
 
 class SaveCopy : public Commands, public ::testing::WithParamInterface<SaveCase> {};
 
-TEST_P(SaveCopy, CopiesThePhotoAndItsComment)
+TEST_P(SaveCopy, CopiesThePhotoAndItsCommentOrSaysWhyNot)
 {
     const SaveCase& c = GetParam();
     StartOnPhoto(64, 48, 0x3060C0, c.comment);
@@ -144,9 +151,21 @@ TEST_P(SaveCopy, CopiesThePhotoAndItsComment)
     }
     Dialogs.TextAnswers.push_back({true, QString::fromStdString(target / c.typed), {}});
 
-    F_princ->EnregistrersousClick();
+    {
+        std::optional<ScopedFileSizeLimit> full;
+        if (c.sizeLimit > 0)
+            full.emplace(c.sizeLimit);
+        F_princ->EnregistrersousClick();
+    }
 
-    EXPECT_EQ(Asked(), QStringList{"save"}) << "copies are silent";
+    if (c.cause) {
+        EXPECT_EQ(Asked(), (QStringList{"save", "message"}));
+        EXPECT_EQ(Messages(), QStringList{QString::fromUtf8("La copie de la photo n'a pas pu être enregistrée sous « ") +
+                                          QString::fromStdString(target / c.named) + QString::fromUtf8(" » : ") +
+                                          QString::fromUtf8(c.cause) + "."});
+    } else {
+        EXPECT_EQ(Asked(), QStringList{"save"});
+    }
     QStringList written = c.photoCopies + c.commentCopies;
     if (c.readOnlyComment)
         written << "vacances.txt";
@@ -168,6 +187,8 @@ TEST_P(SaveCopy, CopiesThePhotoAndItsComment)
     EXPECT_EQ(Entries(Album.Path() + "/2004/05"), album);
 }
 
+const char* const Unspellable = "son nom contient un caractère que Pellimar ne sait pas écrire";
+
 INSTANTIATE_TEST_SUITE_P(
     Commands, SaveCopy,
     ::testing::Values(
@@ -182,12 +203,18 @@ INSTANTIATE_TEST_SUITE_P(
                  {QString::fromUtf8("l'été \"$(touch x)\" & co.jpg")},
                  {QString::fromUtf8("l'été \"$(touch x)\" & co.txt")}},
         // Names the album's paths cannot spell are not written elsewhere.
-        SaveCase{"\xD1\x84\xD0\xBE\xD1\x82\xD0\xBE", true, false, false, {}, {}},
-        SaveCase{"a\\b", true, false, false, {}, {}},
-        // A read-only comment at the target stays as it was.
-        SaveCase{"vacances", true, false, true, {"vacances.jpg"}, {}},
-        // The photo's file vanished: its comment is still copied.
-        SaveCase{"vacances", true, true, false, {}, {"vacances.txt"}}));
+        SaveCase{"\xD1\x84\xD0\xBE\xD1\x82\xD0\xBE", true, false, false, {}, {},
+                 "\xD1\x84\xD0\xBE\xD1\x82\xD0\xBE.jpg", Unspellable},
+        SaveCase{"\xC5\x81\xC3\xB3\x64\xC5\xBA", true, false, false, {}, {}, "\xC5\x81\xC3\xB3\x64\xC5\xBA.jpg",
+                 Unspellable},
+        SaveCase{"a\\b", true, false, false, {}, {}, "a\\b.jpg", Unspellable},
+        // A read-only comment at the target stays as it was, and the photo
+        // is not left there without it.
+        SaveCase{"vacances", true, false, true, {}, {}, "vacances.txt", "permission refusée"},
+        // The photo's file vanished: nothing is copied.
+        SaveCase{"vacances", true, true, false, {}, {}, "vacances.jpg", "la photo n'existe plus dans l'album"},
+        // A disk too full for the photo.
+        SaveCase{"vacances", true, false, false, {}, {}, "vacances.jpg", "le fichier dépasse la taille permise", 64}));
 
 TEST_F(Commands, CopyOntoItsOwnSourceLeavesItWhole)
 {
@@ -344,6 +371,13 @@ TEST_F(Commands, OpensTheProgramsFolderNotTheAlbum)
     F_princ->MenuItemExploreurWindows->trigger();
     EXPECT_EQ(Shell.Opened, QStringList{QCoreApplication::applicationDirPath()});
     EXPECT_NE(QCoreApplication::applicationDirPath(), QDir::currentPath());
+    EXPECT_TRUE(Dialogs.Log.empty());
+    // No opener, or one that could not open it, is said.
+    Shell.Result = false;
+    F_princ->MenuItemExploreurWindows->trigger();
+    EXPECT_EQ(Messages(), QStringList{QString::fromUtf8("Le dossier « %1 » n'a pas pu être ouvert : le programme "
+                                                        "xdg-open (paquet xdg-utils) manque ou n'a pas pu l'ouvrir.")
+                                          .arg(QCoreApplication::applicationDirPath())});
 }
 
 // --- Print ------------------------------------------------------------------
@@ -406,8 +440,9 @@ TEST_F(Commands, AFailedPrintClosesTheJobSilentlyAndBeeps)
         {"begin", {480, 660}, {"landscape", "begin"}},
         {"draw", {480, 660}, {"landscape", "begin", "draw 660 x 440 at 0, 0", "abort"}},
         {"end", {480, 660}, {"landscape", "begin", "draw 660 x 440 at 0, 0", "end", "abort"}},
-        // A page too small for one pixel of the picture.
-        {"", {1, 1}, {"landscape", "begin", "abort"}},
+        // A page too small for one pixel of the picture: no job begins,
+        // since the print system would send its blank page.
+        {"", {1, 1}, {"landscape"}},
     };
     for (const FailureCase& c : cases) {
         ScriptedPrinter printer;
@@ -422,6 +457,28 @@ TEST_F(Commands, AFailedPrintClosesTheJobSilentlyAndBeeps)
         EXPECT_EQ(Asked(), QStringList{"print"}) << "no message";
         EXPECT_EQ(Beeps, 1);
     }
+}
+
+// The view keeps the size of the photo before a file that is no JPEG; its
+// picture then fails to decode. Printing says so, and asks nothing.
+TEST_F(Commands, APhotoThatCannotBeDecodedIsReportedAndNeverPrinted)
+{
+    FixtureAlbum album(Album.Path());
+    album.AddPhoto("2004/05/011", 300, 200, 0x3060C0);
+    WriteFile(Album / "2004/05/012.jpg", "Ceci n'est pas une photo");
+    ASSERT_TRUE(Start());
+    F_info->B_precClick();
+    F_info->B_suivClick();
+    QCoreApplication::processEvents();
+    ASSERT_NE(Shown(), nullptr);
+    ScriptedPrinter printer;
+    Dialogs.Log.clear();
+    Dialogs.PrintAnswers.push_back(true);
+    F_princ->Imprimer1->trigger();
+    EXPECT_TRUE(printer.Log.isEmpty()) << printer.Log.join(", ").toStdString();
+    ASSERT_EQ(Asked(), QStringList{"error"});
+    EXPECT_TRUE(Dialogs.Log[0].Text.startsWith("Error reading JPEG from file")) << Dialogs.Log[0].Text.toStdString();
+    EXPECT_EQ(Beeps, 0);
 }
 
 // What a PDF file says of its first page and its images.

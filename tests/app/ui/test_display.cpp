@@ -2,12 +2,14 @@
 // the zoom steps, and photos or comments that cannot be read.
 
 #include "FixtureAlbum.h"
+#include "JpegEncoder.h"
 #include "StartUpFixture.h"
 
 #include "app/Preload.h"
 #include "app/ResampledPicture.h"
 #include "app/ui/U_info.h"
 #include "app/ui/U_princ.h"
+#include "imaging/IJL.h"
 #include "imaging/IJpeg.h"
 #include "imaging/U_resample.h"
 #include "platform/ui/Forms.h"
@@ -19,6 +21,7 @@
 #include <QCoreApplication>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -174,11 +177,48 @@ TEST_F(Display, PhotoThatIsNotAJpegIsReportedOnceAndTheNextOneShows)
     Paint();
     Paint();
     ASSERT_EQ(Errors(), 1);
-    EXPECT_EQ(Dialogs.Log.back().Text, "Error reading JPEG from file");
+    EXPECT_EQ(Dialogs.Log.back().Text, "Error reading JPEG from file \"2004/05/002.jpg\"");
     F_info->B_suivClick();
     Paint();
     EXPECT_EQ(Errors(), 1);
     EXPECT_TRUE(dynamic_cast<TIJpeg*>(Shown())->Decoded());
+}
+
+// Progressive coefficients are needed at full size whatever the scale: at
+// 65500 x 65500 they are over the read bound of any machine below 50 GB.
+// The view is then empty, and a file that is no JPEG after it is reported
+// all the same.
+TEST_F(Display, APhotoTooLargeToBeShownAtAnyScaleIsSaidWithItsNameAndSize)
+{
+    FixtureAlbum album(Album.Path());
+    album.AddPhoto("2004/05/001", 64, 48);
+    std::string huge = Libjpeg(16, 16, JCS_RGB, {0xE0, 0x20, 0x10}, {0xE0, 0x20, 0x10},
+                               [](jpeg_compress_struct& c) { jpeg_simple_progression(&c); });
+    const std::size_t frame = huge.find("\xFF\xC2");
+    huge.replace(frame + 5, 4, "\xFF\xDC\xFF\xDC");
+    WriteFile(Album / "2004/05/002.jpg", huge);
+    WriteFile(Album / "2004/05/003.jpg", "ceci n'est pas une photo");
+    TIJpeg probe;
+    probe.LoadFromFile(Utf8ToAnsi(Album / "2004/05/002.jpg"));
+    if (probe.HeaderCost().Bytes[3] <= IJL_MaxReadBytes())
+        GTEST_SKIP() << "this machine could show it at one eighth";
+    StartInWindow(727, 514, 3);
+    Paint();
+    F_princ->Suivante1->trigger();
+    Paint();
+    ASSERT_EQ(Errors(), 1);
+    EXPECT_EQ(Dialogs.Log.back().Text,
+              QString::fromUtf8("La photo « 2004/05/002.jpg » est trop grande pour être affichée (65500 × 65500 pixels)."));
+    EXPECT_EQ(Shown(), nullptr);
+    F_princ->Suivante1->trigger();
+    Paint();
+    ASSERT_EQ(Errors(), 2);
+    EXPECT_EQ(Dialogs.Log.back().Text, "Error reading JPEG from file \"2004/05/003.jpg\"");
+    F_princ->Precedente1->trigger();
+    F_princ->Precedente1->trigger();
+    Paint();
+    EXPECT_EQ(Errors(), 3);
+    EXPECT_EQ(F_princ->JpegCourant->GetWidth(), 64);
 }
 
 TEST_F(Display, CommentThatCannotBeWrittenOrReadIsReportedAndNothingIsLost)
@@ -485,6 +525,38 @@ TEST_F(Display, KeysActWhicheverControlHasTheFocus)
     EXPECT_EQ(F_info->Comb_photo->currentText(), "002");
     QTest::keyClick(F_princ->MainMenu1, Qt::Key_Escape);
     EXPECT_FALSE(F_princ->isVisible());
+}
+
+// An open menu, and the menu bar while the keyboard moves in it, take
+// every key: none of them steps the photo or closes the program.
+TEST_F(Display, KeysThatAMenuTakesAreNoViewerKeys)
+{
+    FixtureAlbum album(Album.Path());
+    for (const char* photo : {"2004/05/001", "2004/05/002", "2004/05/003"})
+        album.AddPhoto(photo);
+    StartInWindow(727, 514, 3);
+    F_princ->Suivante1->trigger();
+    F_princ->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(F_princ));
+    F_princ->MainMenu1->setFocus();  // as after Alt
+    F_princ->MainMenu1->setActiveAction(F_princ->Fichier1->menuAction());
+    ASSERT_EQ(QApplication::activePopupWidget(), F_princ->Fichier1);
+    QTest::keyClick(F_princ->Fichier1, Qt::Key_Left);  // to the last menu
+    ASSERT_EQ(QApplication::activePopupWidget(), F_princ->Aide1);
+    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Up, Qt::Key_Space, Qt::Key_Backspace}) {
+        ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+        QTest::keyClick(QApplication::activePopupWidget(), key);
+    }
+    EXPECT_EQ(F_info->Comb_photo->currentText(), "002");
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);  // the menu closes, its title stays lit
+    ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+    ASSERT_NE(F_princ->MainMenu1->activeAction(), nullptr);
+    QTest::keyClick(F_princ->MainMenu1, Qt::Key_Left);
+    QTest::keyClick(F_princ->MainMenu1, Qt::Key_Escape);  // the menu bar lets the keyboard go
+    EXPECT_EQ(F_info->Comb_photo->currentText(), "002");
+    ASSERT_TRUE(F_princ->isVisible());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : F_princ, Qt::Key_Right);
+    EXPECT_EQ(F_info->Comb_photo->currentText(), "003");
 }
 
 }  // namespace

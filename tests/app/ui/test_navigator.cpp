@@ -5,6 +5,7 @@
 #include "FixtureAlbum.h"
 #include "ModalSteps.h"
 #include "StartUpFixture.h"
+#include "Unprivileged.h"
 #include "tools/ExifWriter.h"
 
 #include "app/ui/U_info.h"
@@ -199,16 +200,36 @@ TEST_F(Navigator, LeavingAnEditedCommentAsksFirst)
     EXPECT_EQ(ReadFile(Album / "2003/07/001.txt"), "!Plage\r\nSoleil");
 }
 
-TEST_F(Navigator, PickingAnotherPhotoDropsTheEditWithoutAsking)
+// A pick in any of the lists, by key as by mouse, asks before the edits
+// go: Cancel puts the list back, No drops the edits, Yes saves them.
+TEST_F(Navigator, PickingInAListAsksBeforeTheEditGoes)
 {
-    MakeAlbum();
-    StartAtFirstPhoto();
-    Type("!");
-    F_info->Comb_photo->setCurrentIndex(1);
-    F_info->Comb_photoChange();
-    EXPECT_TRUE(Dialogs.Log.empty());
-    EXPECT_EQ(ReadFile(Album / "2003/07/001.txt"), "Plage\r\nSoleil");
-    EXPECT_FALSE(F_info->Enregistrer->isEnabled());
+    const struct {
+        QComboBox* TF_info::*List;
+        QString Moved;
+    } picks[] = {{&TF_info::Comb_photo, "2003/07/002"}, {&TF_info::Comb_mois, "2003/08/"},
+                 {&TF_info::Comb_annee, "2004/02/001"}};
+    for (const auto& pick : picks) {
+        for (const TModalResult answer : {mrCancel, mrNo, mrYes}) {
+            SCOPED_TRACE(pick.Moved.toStdString() + " " + std::to_string(answer));
+            TearDown();
+            SetUp();
+            Dialogs.Log.clear();
+            MakeAlbum();
+            StartAtFirstPhoto();
+            Type("!");
+            Dialogs.Answers = {answer};
+            QTest::keyClick(F_info->*pick.List, Qt::Key_Down);
+            ASSERT_EQ(Dialogs.Log.size(), 1u);
+            EXPECT_EQ(Dialogs.Log[0].Text, SaveQuestion);
+            EXPECT_EQ(Shown(), answer == mrCancel ? "2003/07/001" : pick.Moved);
+            EXPECT_EQ(ReadFile(Album / "2003/07/001.txt"), answer == mrYes ? "!Plage\r\nSoleil" : "Plage\r\nSoleil");
+            if (answer == mrCancel) {
+                EXPECT_EQ(F_info->M_info->toPlainText(), "!Plage\nSoleil");
+                EXPECT_TRUE(F_info->Enregistrer->isEnabled());
+            }
+        }
+    }
 }
 
 TEST_F(Navigator, RestoreByPositionFallsBackToTheLastEntry)
@@ -419,12 +440,10 @@ INSTANTIATE_TEST_SUITE_P(
 class UnreadableComment : public FailedStep, public ::testing::WithParamInterface<bool> {};
 
 // The same for a comment that cannot be read at start-up: a FIFO, or a
-// file that only its owner may write (mode 200).
+// file that only its owner may write (mode 200), as a user whom that binds.
 TEST_P(UnreadableComment, AtStartUpIsNeverOverwritten)
 {
     const bool fifo = GetParam();
-    if (!fifo && ::geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
     FixtureAlbum album(Album.Path());
     album.AddPhoto("2004/05/001");
     album.AddPhoto("2004/05/002");
@@ -435,12 +454,14 @@ TEST_P(UnreadableComment, AtStartUpIsNeverOverwritten)
         album.AddComment("2004/05/001", "secret");
         ::chmod(comment.c_str(), 0200);
     }
-    StartAtFirstPhoto();
-    EXPECT_FALSE(F_info->Enregistrer->isEnabled());
-    Dialogs.Answers = {mrYes};
-    F_princ->Suivante1->trigger();
-    EXPECT_FALSE(AskedToSave());
-    EXPECT_EQ(Shown(), "2004/05/002");
+    AsUnprivilegedUser({Album.Path(), Config.Path()}, [&] {
+        StartAtFirstPhoto();
+        EXPECT_FALSE(F_info->Enregistrer->isEnabled());
+        Dialogs.Answers = {mrYes};
+        F_princ->Suivante1->trigger();
+        EXPECT_FALSE(AskedToSave());
+        EXPECT_EQ(Shown(), "2004/05/002");
+    });
     if (fifo) {
         EXPECT_TRUE(IsFifo(comment));
     } else {
@@ -543,6 +564,17 @@ TEST_F(YearList, DoubleClickRefillsTheYears)
     QTest::mouseDClick(F_info->Comb_annee, Qt::LeftButton);
     EXPECT_EQ(F_info->Comb_annee->count(), 3);
     EXPECT_EQ(Shown(), "2001/01/001");
+}
+
+TEST_F(YearList, ADoubleClickAsksBeforeTheEditGoes)
+{
+    Type("!");
+    Dialogs.Answers = {mrCancel};
+    QTest::mouseDClick(F_info->Comb_annee, Qt::LeftButton);
+    EXPECT_GE(Dialogs.Log.size(), 1u);
+    EXPECT_EQ(F_info->Comb_annee->count(), 2);
+    EXPECT_EQ(Shown(), "2004/02/003");
+    EXPECT_TRUE(F_info->Enregistrer->isEnabled());
 }
 
 // Events go through the windows, as the window system delivers them: the

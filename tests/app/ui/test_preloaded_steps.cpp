@@ -178,7 +178,7 @@ TEST_F(PreloadedSteps, APhotoWhosePreloadFailedIsReportedOnceAsBefore)
     Screen();
     QCoreApplication::processEvents();
     ASSERT_EQ(Errors(), 1);
-    EXPECT_EQ(Dialogs.Log.back().Text, "Error reading JPEG from file");
+    EXPECT_EQ(Dialogs.Log.back().Text, "Error reading JPEG from file \"2003/11/002.jpg\"");
     F_princ->Preload->WaitIdle();
     F_info->B_suivClick();
     Screen();

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrinter>
+#include <QToolButton>
 #include <QStandardItemModel>
 #include <functional>
 #include <gtest/gtest.h>
@@ -168,6 +169,10 @@ TEST_F(PrintDialog, ThePrintToFileEntryIsShownDisabledOrHidden)
         if (entry >= 0) {
             const auto* model = qobject_cast<QStandardItemModel*>(printers->model());
             EXPECT_EQ(model->item(entry)->isEnabled(), c.enabled);
+            // Its "..." button chooses a file and switches to the entry.
+            const auto* browse = dialog.findChild<QToolButton*>(QStringLiteral("fileBrowser"));
+            ASSERT_NE(browse, nullptr);
+            EXPECT_EQ(browse->isVisible() && browse->isEnabled(), c.enabled);
         }
         dialog.hide();
     }

@@ -61,6 +61,18 @@ protected:
         return *Form_chercheur;
     }
 
+    // Opens the window, rebuilds the index and finds the photos of one
+    // keyword.
+    TForm_chercheur& Find(const char* keyword)
+    {
+        TForm_chercheur& w = Open();
+        Click(w.BitBtn_recharger);
+        Choose(keyword);
+        Click(w.BitBtn_ajouter);
+        Click(w.BitBtn_ok);
+        return w;
+    }
+
     static void CloseSearch()
     {
         Form_chercheur->close();
@@ -224,6 +236,19 @@ TEST_F(SearchWindow, ExpressionButtonsAndKeysBuildTheSearch)
     EXPECT_TRUE(Dialogs.Log.empty());
 }
 
+TEST_F(SearchWindow, FoundPhotosOfAMonthBeyond999ListByNumber)
+{
+    FixtureAlbum album(Album.Path());
+    for (const char* photo : {"1000", "099", "1001", "101", "100", "999"}) {
+        album.AddPhoto(std::string("2004/05/") + photo);
+        album.AddComment(std::string("2004/05/") + photo, "mer");
+    }
+    ASSERT_TRUE(Start());
+    Find("mer");
+    EXPECT_EQ(Results(), (QStringList{"2004\\05\\099.jpg", "2004\\05\\100.jpg", "2004\\05\\101.jpg",
+                                      "2004\\05\\999.jpg", "2004\\05\\1000.jpg", "2004\\05\\1001.jpg"}));
+}
+
 TEST_F(SearchWindow, KeywordListIsSortedByTheLocaleAndNothingIsChosen)
 {
     MakeAlbum();
@@ -249,11 +274,7 @@ TEST_F(SearchWindow, ASelectedResultShowsItsCommentAndAQuarterScalePreview)
 {
     MakeAlbum();
     ASSERT_TRUE(Start());
-    TForm_chercheur& w = Open();
-    Click(w.BitBtn_recharger);
-    Choose("mer");
-    Click(w.BitBtn_ajouter);
-    Click(w.BitBtn_ok);
+    TForm_chercheur& w = Find("mer");
     // A file that is not a picture, for the last case below.
     WriteFile(Album / "2004/02/notes.jpg", "not a JPEG");
 
@@ -308,11 +329,7 @@ TEST_F(SearchWindow, AfficherShowsThePhotoThroughTheNavigatorAndCloses)
 {
     MakeAlbum();
     ASSERT_TRUE(Start());
-    TForm_chercheur& w = Open();
-    Click(w.BitBtn_recharger);
-    Choose("Vacances");
-    Click(w.BitBtn_ajouter);
-    Click(w.BitBtn_ok);
+    TForm_chercheur& w = Find("Vacances");
     Select("2003\\07\\002.jpg");
     Click(w.BitBtn_afficher);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -331,15 +348,40 @@ TEST_F(SearchWindow, AfficherShowsThePhotoThroughTheNavigatorAndCloses)
     EXPECT_TRUE(PathExists(Base()));  // written as it was destroyed
 }
 
+// The comment being edited in the navigator is asked about first: Cancel
+// keeps the window, the navigator and the edits; Yes saves, then shows.
+TEST_F(SearchWindow, AfficherAsksAboutTheNavigatorsEditedComment)
+{
+    MakeAlbum();
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(F_info->Comb_photo->currentText(), "003");  // 2004/02/003, "mer"
+    F_info->M_info->insertPlainText(QStringLiteral("Vu "));
+    TForm_chercheur& w = Find("Vacances");
+    Select("2003\\07\\002.jpg");
+    Dialogs.Answers = {mrCancel};
+    Click(w.BitBtn_afficher);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(Form_chercheur, &w);
+    EXPECT_TRUE(F_princ->Chercheur->isChecked());
+    EXPECT_EQ(F_info->Comb_mois->currentText(), "02");
+    EXPECT_EQ(F_info->M_info->toPlainText(), "Vu mer");
+    EXPECT_TRUE(F_info->Enregistrer->isEnabled());
+
+    Dialogs.Answers = {mrYes};
+    Click(w.BitBtn_afficher);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ReadFile(Album / "2004/02/003.txt"), "Vu mer");
+    EXPECT_EQ(F_info->Comb_mois->currentText(), "07");
+    EXPECT_EQ(F_info->Comb_photo->currentText(), "002");
+    EXPECT_EQ(Form_chercheur, nullptr);
+    EXPECT_EQ(Dialogs.Log.size(), 2u);
+}
+
 TEST_F(SearchWindow, AfficherOfAPhotoNoLongerListedLeavesTheLevelsUnselected)
 {
     MakeAlbum();
     ASSERT_TRUE(Start());
-    TForm_chercheur& w = Open();
-    Click(w.BitBtn_recharger);
-    Choose("Neige");
-    Click(w.BitBtn_ajouter);
-    Click(w.BitBtn_ok);
+    TForm_chercheur& w = Find("Neige");
     QDir(QString::fromStdString(Album / "2004/02")).removeRecursively();
     Select("2004\\02\\001.jpg");
     Click(w.BitBtn_afficher);
@@ -397,6 +439,22 @@ TEST_F(SearchWindow, LoadsBaseAlbAndWritesTheRebuiltIndexWhenTheProgramCloses)
     EXPECT_NE(written.find("\r\nVacances\r\n2\r\n"), std::string::npos) << written;
     EXPECT_EQ(written.find("VIEUX"), std::string::npos);
     EXPECT_TRUE(Dialogs.Log.empty()) << Messages().join('\n').toStdString();
+}
+
+// The load disables the keyword list while it reads base.alb; the focus
+// that the tab order gives the list must come back once it is filled.
+TEST_F(SearchWindow, TheKeywordListHasTheFocusOnceTheWindowIsReady)
+{
+    MakeAlbum();
+    WriteFile(Base(), "1\r\n2003\\07\\001.jpg\r\n1\r\nrouge\r\n1\r\n0\r\n");
+    ASSERT_TRUE(Start());
+    TForm_chercheur& w = Open();
+    ASSERT_TRUE(w.ComboBox_clefs->isEnabled());
+    EXPECT_EQ(w.focusWidget(), w.ComboBox_clefs);
+    // A rebuild from the button leaves the focus on the button.
+    w.BitBtn_recharger->setFocus();
+    Click(w.BitBtn_recharger);
+    EXPECT_EQ(w.focusWidget(), w.BitBtn_recharger);
 }
 
 TEST_F(SearchWindow, ABadBaseAlbIsReportedOnceDeletedAndReplacedByTheEmptyIndex)

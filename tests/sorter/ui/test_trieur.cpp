@@ -9,6 +9,7 @@
 #include "app/ui/U_info.h"
 #include "app/ui/U_princ.h"
 #include "imaging/IJpeg.h"
+#include "platform/ui/Controls.h"
 #include "platform/ui/Image.h"
 #include "sorter/ui/U_trieur.h"
 
@@ -19,17 +20,15 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
-
-void Select(QComboBox* list, int index)
-{
-    list->setCurrentIndex(index);
-}
 
 ScriptedDialogs::TextAnswer Typed(const char* text)
 {
@@ -303,6 +302,58 @@ TEST_F(Sorter, TheLeaveQuestionSavesOnYesAndKeepsTheFilesOnNo)
     EXPECT_EQ(F_trieur->Comb_annee->currentText(), "2005");
 }
 
+// A folder that may not be written while it lives: mounted read-only over
+// itself for the superuser, whom permissions do not bind; without the
+// write permission for anyone else.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(std::string path) : Path_(std::move(path)), Mounted_(::geteuid() == 0)
+    {
+        if (Mounted_)
+            Mounted_ = ::mount(Path_.c_str(), Path_.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+                       ::mount(nullptr, Path_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+        else
+            ::chmod(Path_.c_str(), 0555);
+    }
+    ~ReadOnlyFolder()
+    {
+        if (Mounted_)
+            ::umount2(Path_.c_str(), MNT_DETACH);
+        else
+            ::chmod(Path_.c_str(), 0755);
+    }
+    // What the save says of it.
+    QString Reason() const
+    {
+        return QString::fromUtf8(Mounted_ ? "le disque est en lecture seule."
+                                          : "vous n'avez pas le droit d'écrire dans le dossier du mois.");
+    }
+
+private:
+    std::string Path_;
+    bool Mounted_;
+};
+
+TEST_F(Sorter, AReadOnlyMonthSaysWhyAndKeepsTheArrangementOnScreen)
+{
+    MakeAlbum();
+    Open(0, 1, 0);
+    F_trieur->ScrollBar1->setValue(1);
+    F_trieur->ImageClick(3);
+    F_trieur->SpeedButtons[0]->click();  // 003 first
+    {
+        const ReadOnlyFolder month(Disk("2004/03"));
+        F_trieur->EnregistrerClick();
+        EXPECT_EQ(Asked(QString::fromUtf8("L'organisation du mois n'a pas pu être enregistrée : ") + month.Reason()), 1);
+    }
+    EXPECT_TRUE(F_trieur->Modifie);
+    EXPECT_EQ(Order(), "003 001 002 004 005 006");
+    EXPECT_EQ(DiskColours("2004/03", 6), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    F_trieur->EnregistrerClick();  // writable again: saved
+    EXPECT_FALSE(F_trieur->Modifie);
+    EXPECT_EQ(DiskColours("2004/03", 6), (std::vector<int>{3, 1, 2, 4, 5, 6}));
+}
+
 TEST_F(Sorter, NewMonthCreatesWhatIsTypedInsideTheAlbum)
 {
     MakeAlbum();
@@ -372,6 +423,46 @@ TEST_F(Sorter, APhotoOpenedFromTheInboxIsPlacedIntoTheMonth)
     Dialogs.TextAnswers = {Cancelled};
     F_trieur->OuvrirClick();
     EXPECT_EQ(Dialogs.Log.back().Kind, "open");
+}
+
+// The dialog offers JPEG photos only. A name typed in it that is not one,
+// a comment above all, is refused with a beep and changes nothing.
+TEST_F(Sorter, TheOpenDialogTakesOnlyJpegPhotos)
+{
+    MakeAlbum();
+    FixtureAlbum inbox(Album.Path());
+    inbox.AddPhoto("A_Trier/IMG_0413", 64, 48);
+    ASSERT_EQ(::rename(Disk("A_Trier/IMG_0413.jpg").c_str(), Disk("A_Trier/IMG_0413.JPG").c_str()), 0);
+    inbox.AddComment("A_Trier/K", "Kayak");
+    for (const char* other : {"notes.jpg.txt", "x.jpeg", "001.jpg~"})
+        WriteFile(Disk(std::string("A_Trier/") + other), "x");
+    Open(0, 1, 1);  // 2004/03/002
+    int beeps = 0;
+    SetBeep([&] { ++beeps; });
+    const auto quiet = qScopeGuard([] { SetBeep(nullptr); });
+    const QString folder = QString::fromStdString(Disk("A_Trier")) + "/";
+
+    for (const char* refused : {"K.txt", "notes.jpg.txt", "x.jpeg", "001.jpg~"}) {
+        SCOPED_TRACE(refused);
+        const int before = beeps;
+        Dialogs.TextAnswers = {{true, folder + refused, {}}};
+        F_trieur->OuvrirClick();
+        EXPECT_EQ(beeps, before + 1);
+        EXPECT_EQ(Model().Courante.Fichier, "002.jpg");
+        EXPECT_EQ(Model().PosCourante, 2);
+        EXPECT_EQ(F_trieur->M_info->toPlainText(), "Pas d'info disponible");
+    }
+    ASSERT_FALSE(Dialogs.Log.empty());
+    EXPECT_EQ(Dialogs.Log.back().Kind, "open");
+    EXPECT_EQ(Dialogs.Log.back().Request.Filter, "Fichier image JPEG (*.jpg)|*.jpg");
+    EXPECT_EQ(Dialogs.Log.back().Request.DefaultExt, "jpg");
+
+    const int before = beeps;
+    Dialogs.TextAnswers = {{true, folder + "IMG_0413.JPG", {}}};
+    F_trieur->OuvrirClick();
+    EXPECT_EQ(beeps, before);
+    EXPECT_EQ(Model().Courante.Fichier, "IMG_0413.JPG");
+    EXPECT_EQ(Model().PosCourante, 0);
 }
 
 TEST_F(Sorter, TheCommentIsSavedBesideThePhotoWhereItLies)
@@ -494,6 +585,110 @@ TEST_F(Sorter, ACommentThatCannotBeReadIsReportedOnceAtTheFirstPaint)
     EXPECT_TRUE(F_trieur->Initialise);
     ASSERT_EQ(Dialogs.Log.size(), 1u);
     EXPECT_EQ(Dialogs.Log[0].Kind, "error");
+}
+
+}  // namespace
+
+namespace {
+
+const QString CommentQuestion = QStringLiteral("Voulez vous sauvegarder vos commentaires ?");
+
+// Quitting from the main window with the sorter open: the sorter's question
+// while every window still works, then every window closes.
+TEST_F(Sorter, QuittingFromTheMainWindowAsksTheSortersQuestionThenClosesEveryWindow)
+{
+    const struct {
+        const char* Name;
+        bool Changed;
+        TModalResult Answer;
+        std::vector<int> OnDisk;
+    } cases[] = {{"changed, Oui", true, mrYes, {3, 1, 2, 4, 5, 6}},
+                 {"changed, Non", true, mrNo, {1, 2, 3, 4, 5, 6}},
+                 {"unchanged", false, mrNone, {1, 2, 3, 4, 5, 6}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TearDown();
+        SetUp();
+        Dialogs.Log.clear();
+        MakeAlbum();
+        Open(0, 1, 0);
+        if (c.Changed) {
+            F_trieur->ImageClick(3);
+            F_trieur->SpeedButtons[0]->click();  // 003 first
+        }
+        Dialogs.Answers = {c.Answer};
+        F_princ->Quitter1->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Asked(LeaveQuestion), c.Changed ? 1 : 0);
+        EXPECT_EQ(DiskColours("2004/03", 6), c.OnDisk);
+        EXPECT_EQ(F_trieur, nullptr);
+        EXPECT_FALSE(F_princ->Trieur->isChecked());
+        EXPECT_FALSE(F_princ->isVisible());
+        EXPECT_EQ(Settings().ReadInteger("DerMois"), 1);
+        EXPECT_EQ(Dialogs.Log.size(), c.Changed ? 1u : 0u);
+    }
+}
+
+// Choosing another photo while the sorter's comment is edited asks first:
+// Cancel keeps the photo and the edits, No drops them, Yes saves them.
+TEST_F(Sorter, ChoosingAnotherPhotoAsksAboutTheEditedComment)
+{
+    for (const TModalResult answer : {mrCancel, mrNo, mrYes}) {
+        SCOPED_TRACE(answer);
+        TearDown();
+        SetUp();
+        Dialogs.Log.clear();
+        MakeAlbum();
+        Open(0, 1, 0);  // 001, "Photo 1"
+        F_trieur->M_info->insertPlainText(QStringLiteral("Vu "));
+        Dialogs.Answers = {answer};
+        F_trieur->ImageClick(2);
+        EXPECT_EQ(Asked(CommentQuestion), 1);
+        EXPECT_EQ(Model().Courante.Fichier, answer == mrCancel ? "001.jpg" : "002.jpg");
+        EXPECT_EQ(ReadFile(Disk("2004/03/001.txt")), answer == mrYes ? "Vu Photo 1" : "Photo 1");
+        EXPECT_EQ(F_trieur->M_info->toPlainText(), answer == mrCancel ? "Vu Photo 1" : "Pas d'info disponible");
+        EXPECT_EQ(F_trieur->Enregistrer1->isEnabled(), answer == mrCancel);
+        // The next and previous commands ask once, then move.
+        Dialogs.Answers = {mrNo};
+        F_trieur->Suivante1Click();
+        EXPECT_EQ(Asked(CommentQuestion), answer == mrCancel ? 2 : 1);
+    }
+}
+
+// The sorter can stay: closing it with an edited comment and Cancel keeps
+// it open; closing the box of the question too.
+TEST_F(Sorter, ClosingTheSorterWithAnEditedCommentCanBeCancelled)
+{
+    MakeAlbum();
+    Open(0, 1, 0);
+    F_trieur->M_info->insertPlainText(QStringLiteral("Vu "));
+    F_trieur->Quitter->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_NE(F_trieur, nullptr);
+    EXPECT_TRUE(F_princ->Trieur->isChecked());
+    EXPECT_EQ(F_trieur->M_info->toPlainText(), "Vu Photo 1");
+    Dialogs.Answers = {mrYes};
+    F_trieur->Quitter->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(F_trieur, nullptr);
+    EXPECT_EQ(ReadFile(Disk("2004/03/001.txt")), "Vu Photo 1");
+}
+
+// A comment being edited while the month is saved stays with its photo,
+// which has a new number: saved then, it is that photo's comment.
+TEST_F(Sorter, ACommentEditedDuringASaveStaysWithItsPhoto)
+{
+    MakeAlbum();
+    Open(0, 1, 2);  // 003, "Photo 3"
+    F_trieur->ScrollBar1->setValue(1);
+    F_trieur->SpeedButtons[0]->click();  // 003 first
+    F_trieur->M_info->insertPlainText(QStringLiteral("Vu "));
+    Dialogs.Answers = {mrYes};
+    F_trieur->Enregistrer->trigger();
+    EXPECT_EQ(Asked(CommentQuestion), 1);
+    EXPECT_EQ(DiskColours("2004/03", 6), (std::vector<int>{3, 1, 2, 4, 5, 6}));
+    EXPECT_EQ(ReadFile(Disk("2004/03/001.txt")), "Vu Photo 3");
+    EXPECT_EQ(ReadFile(Disk("2004/03/002.txt")), "Photo 1");
 }
 
 }  // namespace

@@ -10,10 +10,14 @@
 #include "platform/Application.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Image.h"
+#include "search/ui/U_chercheur.h"
+#include "TempDir.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -187,6 +191,58 @@ TEST_F(WindowManager, EscapeClosesAfterTheMenuBarTookTheFocus)
     EXPECT_EQ(Eventually([] { return F_info->Comb_photo->currentText(); }, QString("001")), "001");
     Xdotool({"key", "Escape"});
     EXPECT_TRUE(QTest::qWaitFor([] { return !F_princ->isVisible(); }, Patience));
+}
+
+// Ctrl+F opens the search window on a base.alb: once it is loaded, the
+// keyword list has the keyboard, and Down chooses the first keyword.
+TEST_F(WindowManager, TheSearchWindowOpensWithTheKeyboardOnTheKeywordList)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "xdotool is not installed";
+    FixtureAlbum album(Album.Path());
+    album.AddPhoto("2004/05/001");
+    WriteFile(Album / "base.alb", "1\r\n2004\\05\\001.jpg\r\n2\r\nmer\r\n1\r\n0\r\nplage\r\n1\r\n0\r\n");
+    StartShown();
+    Xdotool({"windowactivate", "--sync", QString::number(F_princ->winId())});
+    Xdotool({"key", "ctrl+f"});
+    ASSERT_TRUE(QTest::qWaitFor([] { return Form_chercheur && Form_chercheur->isActiveWindow(); }, Patience));
+    EXPECT_EQ(Eventually([] { return QApplication::focusWidget(); }, static_cast<QWidget*>(Form_chercheur->ComboBox_clefs)),
+              Form_chercheur->ComboBox_clefs);
+    Xdotool({"key", "Down"});
+    EXPECT_EQ(Eventually([] { return Form_chercheur->ComboBox_clefs->currentText(); }, QString("mer")), "mer");
+}
+
+// Real keys in an open menu move the menu, never the photo: Alt+F, then
+// Left to "Aide" and Right back; Escape twice gives the keys back to the
+// photo.
+TEST_F(WindowManager, ArrowsInAnOpenMenuMoveTheMenuNotThePhoto)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "xdotool is not installed";
+    FixtureAlbum album(Album.Path());
+    for (const char* photo : {"2004/05/001", "2004/05/002", "2004/05/003"})
+        album.AddPhoto(photo);
+    SetLastPhoto(0, 0, 1);
+    StartShown();
+    const QString main = QString::number(F_princ->winId());
+    Xdotool({"windowactivate", "--sync", main});
+    Xdotool({"key", "alt+f"});
+    ASSERT_EQ(Eventually([] { return QApplication::activePopupWidget(); }, (QWidget*)F_princ->Fichier1),
+              F_princ->Fichier1);
+    Xdotool({"key", "Left"});
+    EXPECT_EQ(Eventually([] { return QApplication::activePopupWidget(); }, (QWidget*)F_princ->Aide1), F_princ->Aide1);
+    Xdotool({"key", "Right"});
+    EXPECT_EQ(Eventually([] { return QApplication::activePopupWidget(); }, (QWidget*)F_princ->Fichier1),
+              F_princ->Fichier1);
+    Xdotool({"key", "Down", "Up", "space", "BackSpace"});
+    EXPECT_EQ(F_info->Comb_photo->currentText(), "002");
+    Xdotool({"key", "Escape"});
+    Xdotool({"key", "Escape"});
+    EXPECT_EQ(Eventually([] { return QApplication::activePopupWidget(); }, (QWidget*)nullptr), nullptr);
+    EXPECT_TRUE(F_princ->isVisible());
+    EXPECT_EQ(F_info->Comb_photo->currentText(), "002");
+    Xdotool({"key", "Left"});
+    EXPECT_EQ(Eventually([] { return F_info->Comb_photo->currentText(); }, QString("001")), "001");
 }
 
 }  // namespace
