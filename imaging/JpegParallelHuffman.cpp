@@ -28,9 +28,12 @@
 //    record its MCU number; the DC predictors follow by a prefix sum of the
 //    differences. A chunk whose own reading never met the true boundaries
 //    before its end is read again on that thread from the true state
-//    (rare: codes meet within some tens of bits); when the next one never
-//    meets them either, the stream does not synchronise and the whole
-//    image is left to the serial decode.
+//    (rare with chunks of some kilobytes); when the next one never meets
+//    them either, the stream does not synchronise and the whole image is
+//    left to the serial decode. So are scans whose MCU reads alike shifted
+//    by some blocks (all components on one pair of tables, as in most CMYK
+//    files): a reading that meets the true blocks with such a shift never
+//    meets the true MCU boundaries.
 // 4. The image is split into stripes of MCU rows, and each stripe becomes
 //    a JPEG of its own, decoded by libjpeg on the pool like the stripes of
 //    a file with restart markers (JpegStripes.h, with the same overlap
