@@ -101,8 +101,11 @@ TMcuStart Record(std::uint64_t bit, const std::uint32_t* dc)
 void ReadChunk(const THuffmanScan& scan, TChunk& chunk)
 {
     chunk.Bits = DataBits(scan.Data, chunk.Begin, chunk.End, chunk.Marker);
+    // About the chunk's share of the MCUs, and never more than its bits
+    // hold: every block takes two bits at least.
     const std::size_t bytes = std::max<std::size_t>(scan.Size - scan.Start, 1);
-    chunk.Starts.reserve(std::size_t(scan.Mcus * std::int64_t(chunk.End - chunk.Begin) / std::int64_t(bytes) * 5 / 4) + 16);
+    const std::int64_t share = scan.Mcus * std::int64_t(chunk.End - chunk.Begin) / std::int64_t(bytes) * 5 / 4;
+    chunk.Starts.reserve(std::size_t(std::min<std::int64_t>(share, std::int64_t(chunk.Bits) / (2 * scan.Mcu.Blocks))) + 16);
     TScanBits bits(scan.Data, scan.Size, chunk.Begin);
     std::uint32_t dc[kMaxScanComponents] = {};
     for (;;) {
