@@ -30,9 +30,11 @@ constexpr std::size_t kLargestChunk = 256 * 1024;
 constexpr JDIMENSION kRowBatch = 16;
 // Below this many pixels a stripe costs more to hand over than it saves.
 constexpr std::int64_t kPixelsPerStripe = std::int64_t(1) << 18;
-// Without restart markers every byte is read once more in chunks: it pays
-// from this many pixels a chunk, with at least this many chunks at once.
-constexpr std::int64_t kPixelsPerChunk = std::int64_t(1) << 18;
+// Without restart markers every byte is read once more in chunks, which
+// pays from about 0.2 megapixels on: chunks of this many pixels at least,
+// and at least this many of them at once, since two workers gain little
+// and take the last free core.
+constexpr std::int64_t kPixelsPerChunk = std::int64_t(1) << 17;
 constexpr int kLeastChunks = 3;
 
 void LimitScans(j_common_ptr cinfo)
