@@ -353,9 +353,9 @@ void RegisterAll()
     }
     Register("Step/Preloaded", CameraTagged, BM_StepPreloaded, false);
     Pair("Step to a preloaded neighbour vs bare decode", "Step/Preloaded", "BareDecode", CameraTagged, 0.08);
-    Pair("Cold step (a jump), turned upright, vs bare decode", "Jump", "BareDecode", CameraTagged, 1.15);
-    Pair("Cold step (a jump) vs bare decode", "Jump", "BareDecode", Synthetic, 1.05);
-    Pair("Cold step (a jump) vs bare decode", "Jump", "BareDecode", Camera, 1.05);
+    Pair("Cold step (a jump), turned upright, vs bare decode", "Jump", "BareDecode", CameraTagged, 0.5);
+    Pair("Cold step (a jump) vs bare decode", "Jump", "BareDecode", Synthetic, 0.4);
+    Pair("Cold step (a jump) vs bare decode", "Jump", "BareDecode", Camera, 0.4);
     Pair("Cold step (a jump), restart markers, vs bare decode", "Jump", "BareDecode", CameraRestarts, 0.4);
 }
 
