@@ -11,8 +11,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ListDoubleClick.h"
 #include "sorter/Disque.h"
-#include "sorter/Deplacements.h"
 #include "sorter/Enregistrement.h"
+#include "sorter/Envoi.h"
 #include "sorter/Horodatage.h"
 #include "sorter/Restes.h"
 #include "sorter/Verrou.h"
@@ -102,6 +102,11 @@ bool FolderName(const QString& name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
            !name.contains(QChar('/')) && !name.contains(QChar('\\'));
+}
+
+QString MoisOccupe()
+{
+    return QString::fromUtf8("Ce mois est en cours d'enregistrement dans une autre fenêtre.");
 }
 
 // A path as the system spells it, for the eye.
@@ -519,24 +524,22 @@ void TF_trieur::SpeedButtonClick(int slot)
 }
 
 // Photo and comment go to the inbox under one stamp; a stamp already taken
-// is not, the next millisecond's is.
-bool TF_trieur::EnvoieALaBoite(const TApercu& photo)
+// is not, the next millisecond's is. False when another window saves the
+// month, which is said.
+bool TF_trieur::Renvoie(const TApercu& photo)
 {
     TDisque disque;
-    for (int essai = 0; essai < 1000; ++essai) {
-        const AnsiString stamp = Horodatage(Maintenant());
-        if (disque.Existe(Boite() + stamp + ".jpg") || disque.Existe(Boite() + stamp + ".txt"))
-            continue;
-        const bool moved =
-            DeplacePhoto(disque, photo.Chemin(), photo.CheminInfo(), Boite() + stamp + ".jpg", Boite() + stamp + ".txt");
-        if (moved && photo.MemePhoto(Trieur->Courante)) {
-            // The current photo follows its file, so that it can be placed back.
-            Trieur->ChoisitCourante(Boite(), stamp + ".jpg");
-            E_adresse->setText(Shown(Trieur->Courante));
-        }
-        return moved;
+    const TEnvoi envoi = EnvoieALaBoite(disque, photo, Boite(), [] { return Horodatage(Maintenant()); });
+    if (envoi.Etat == TEnvoi::Occupe) {
+        Dialogs().ShowMessage(MoisOccupe());
+        return false;
     }
-    return false;
+    if (envoi.Etat == TEnvoi::Envoye && photo.MemePhoto(Trieur->Courante)) {
+        // The current photo follows its file, so that it can be placed back.
+        Trieur->ChoisitCourante(Boite(), envoi.Nom + ".jpg");
+        E_adresse->setText(Shown(Trieur->Courante));
+    }
+    return true;
 }
 
 void TF_trieur::SBSupprClick(int slot)
@@ -548,7 +551,8 @@ void TF_trieur::SBSupprClick(int slot)
     const TApercu photo = Trieur->Photo(i);
     if (MemeTexteAscii(photo.Repertoire, Trieur->RepMois)) {
         try {
-            EnvoieALaBoite(photo);
+            if (!Renvoie(photo))
+                return;  // the entry stays, with its photo in the month
         } catch (const std::exception&) {
         }
     }
@@ -634,7 +638,7 @@ void TF_trieur::EnregistrerClick()
     const std::uint16_t courante = Trieur->ChercheCourante();
     const TResultatEnregistrement resultat = EnregistreMois(disque, *Trieur);
     if (resultat.Etat == TResultatEnregistrement::Occupe)
-        Dialogs().ShowMessage(QString::fromUtf8("Ce mois est en cours d'enregistrement dans une autre fenêtre."));
+        Dialogs().ShowMessage(MoisOccupe());
     if (resultat.Etat == TResultatEnregistrement::Impossible)
         Dialogs().ShowMessage(QString::fromUtf8("L'organisation du mois n'a pas pu être enregistrée : ") +
                               QString::fromStdString(RaisonEnFrancais(resultat.Erreur)));

@@ -129,7 +129,7 @@ private:
     void PositionneNavigateur();
     AnsiString Racine() const;
     AnsiString Boite() const;
-    bool EnvoieALaBoite(const TApercu& photo);
+    bool Renvoie(const TApercu& photo);
 
     TF_princ* Owner_;
     std::unique_ptr<TBande> Bande_;
