@@ -6,14 +6,25 @@
 // - synthetic: gradients, two shapes and grain, quality 90, 4:2:0;
 // - camera: layered texture with hard edges and sensor grain, quality 94,
 //   4:2:2, about 7.5 MB, as cameras write 24-megapixel photos; once plain,
-//   once with a restart marker every row of MCUs, which TIJpeg decodes in
-//   stripes over the cores.
+//   which TIJpeg decodes in stripes found by reading its Huffman codes in
+//   parallel chunks, and once with a restart marker every row of MCUs,
+//   which it decodes in stripes at the markers; both over all the cores;
+//   and once tagged with EXIF orientation 6, which TIJpeg turns upright
+//   after the decode.
+// The plain camera photo is also decoded by the codec with its parts
+// limited to two workers and to one (the decode in one piece), straight
+// into a section, as the anchor decodes.
+// Also the turn alone of a 24-megapixel bitmap against the decode.
 
 #include "imaging/IJL.h"
 #include "imaging/IJpeg.h"
+#include "imaging/JpegRead.h"
+#include "imaging/Orientation.h"
+#include "tools/ExifWriter.h"
 
 #include "JpegEncoder.h"
 
+#include <QImage>
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
 
@@ -155,7 +166,8 @@ std::vector<std::uint8_t> Encode(const Pixels& bgr, const Encoding& how)
 }
 
 struct Photo {
-    Photo(const char* name, const Pixels& pixels, const Encoding& how) : Bytes(Encode(pixels, how))
+    Photo(const char* name, const Pixels& pixels, const Encoding& how) : Photo(name, Encode(pixels, how)) {}
+    Photo(const char* name, std::vector<std::uint8_t> bytes) : Bytes(std::move(bytes))
     {
         Path = (std::filesystem::temp_directory_path() /
                 ("pellimar-bench-" + std::to_string(getpid()) + "-" + name + ".jpg"))
@@ -175,12 +187,22 @@ struct Photos {
     explicit Photos(const Pixels& camera = CameraPixels())
         : Synthetic("synthetic", SyntheticPixels(), {90, 2, 2, 0}),
           Camera("camera", camera, {94, 2, 1, 0}),
-          Markers("markers", camera, {94, 2, 1, 1})
+          Markers("markers", camera, {94, 2, 1, 1}),
+          Tagged("tagged", Turned(Camera.Bytes))
     {
+    }
+    // The same bytes with an EXIF block whose orientation turns them.
+    static std::vector<std::uint8_t> Turned(const std::vector<std::uint8_t>& bytes)
+    {
+        ExifIfd ifd0;
+        ifd0.Orientation(6);
+        const std::string jpeg = InsertAfterSoi(std::string(bytes.begin(), bytes.end()), ExifApp1(ifd0, ExifByteOrder::Intel));
+        return {jpeg.begin(), jpeg.end()};
     }
     Photo Synthetic;
     Photo Camera;
     Photo Markers;
+    Photo Tagged;
 };
 
 Photos& ThePhotos()
@@ -193,7 +215,9 @@ Photos& ThePhotos()
 // decoded size.
 void DecodeThroughTIJpeg(benchmark::State& state, const Photo* photo, std::uint8_t scale)
 {
-    const TScaledSize size = ScaleDimensions(kWidth, kHeight, scale);
+    TScaledSize size = ScaleDimensions(kWidth, kHeight, scale);
+    if (photo == &ThePhotos().Tagged)
+        std::swap(size.Width, size.Height);
     TBitmap target;
     target.SetSize(int(size.Width), int(size.Height));
     // Its pages are touched before timing, as the anchor's buffer is.
@@ -220,6 +244,46 @@ void DecodeThroughTurboJpeg(benchmark::State& state, const Photo* photo, std::ui
         benchmark::DoNotOptimize(pixels.data());
     }
     tjDestroy(tj);
+}
+
+// A 24-megapixel bitmap turned into one of the turned size, whose pages are
+// touched before timing.
+void Turn(benchmark::State& state)
+{
+    const int orientation = int(state.range(0));
+    QImage stored(kWidth, kHeight, QImage::Format_BGR888);
+    stored.fill(Qt::gray);
+    QImage upright = SwapsAxes(orientation) ? QImage(kHeight, kWidth, QImage::Format_BGR888)
+                                            : QImage(kWidth, kHeight, QImage::Format_BGR888);
+    upright.fill(Qt::black);
+    const TPixelRows from{stored.bits(), stored.width(), stored.height(), stored.bytesPerLine()};
+    const TPixelRows to{upright.bits(), upright.width(), upright.height(), upright.bytesPerLine()};
+    for (auto _ : state) {
+        TurnUpright(from, to, orientation);
+        benchmark::DoNotOptimize(upright.constBits());
+    }
+}
+
+// The codec's decode from the bytes with its parts limited to `workers`.
+void DecodeWithWorkers(benchmark::State& state, const Photo* photo, int workers)
+{
+    const int pitch = (kWidth * 3 + 3) & ~3;
+    std::vector<std::uint8_t> pixels(std::size_t(pitch) * kHeight);
+    std::vector<std::uint8_t> bytes = photo->Bytes;
+    for (auto _ : state) {
+        JPEG_CORE_PROPERTIES p{};
+        ijlInit(&p);
+        p.JPGBytes = bytes.data();
+        p.JPGSizeBytes = bytes.size();
+        p.DIBBytes = pixels.data();
+        p.DIBWidth = kWidth;
+        p.DIBHeight = -kHeight;
+        p.DIBPadBytes = DibPadBytes(kWidth, 3);
+        if (ReadJpegInStripes(p, 1, workers) != IJL_OK)
+            state.SkipWithError("decode failed");
+        ijlFree(&p);
+        benchmark::DoNotOptimize(pixels.data());
+    }
 }
 
 void DeferredLoad(benchmark::State& state, const Photo* photo)
@@ -263,10 +327,29 @@ int main(int argc, char** argv)
                                                            " with a restart marker every row of MCUs");
     Pair("full decode, synthetic", "FullDecode/synthetic", photos.Synthetic, 0, "1.10");
     Pair("1/8 decode, synthetic", "EighthDecode/synthetic", photos.Synthetic, 3, "1.10");
-    Pair("full decode, camera photo without markers", "FullDecode/camera", photos.Camera, 0, "1.05");
-    Pair("1/8 decode, camera photo without markers", "EighthDecode/camera", photos.Camera, 3, "1.10");
+    Pair("full decode, camera photo without markers, all cores", "FullDecode/camera", photos.Camera, 0, "0.35");
+    Pair("1/8 decode, camera photo without markers, all cores", "EighthDecode/camera", photos.Camera, 3, "0.5");
+    for (const int workers : {2, 1}) {
+        const std::string name = "Workers" + std::to_string(workers) + "/camera";
+        benchmark::RegisterBenchmark(name.c_str(), DecodeWithWorkers, &photos.Camera, workers)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::AddCustomContext("pair:full decode, camera photo without markers, " + std::to_string(workers) +
+                                        (workers == 1 ? " worker" : " workers"),
+                                    name + " FullDecode/camera/anchor " + (workers == 1 ? "1.03" : "0.85"));
+    }
     Pair("full decode, camera photo with restart markers", "FullDecode/markers", photos.Markers, 0, "0.4");
     Pair("1/8 decode, camera photo with restart markers", "EighthDecode/markers", photos.Markers, 3, "0.4");
+    benchmark::RegisterBenchmark("FullDecode/tagged", DecodeThroughTIJpeg, &photos.Tagged, std::uint8_t(0))
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::AddCustomContext("pair:full decode, camera photo tagged 6, turned upright",
+                                "FullDecode/tagged FullDecode/camera/subject 1.4");
+    benchmark::RegisterBenchmark("Turn", Turn)->Arg(6)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::AddCustomContext("pair:turn of a 24-megapixel bitmap by 90 degrees vs its decode",
+                                "Turn/6 FullDecode/camera/anchor 0.1");
+    benchmark::AddCustomContext("pair:turn of a 24-megapixel bitmap by 180 degrees vs its decode",
+                                "Turn/3 FullDecode/camera/anchor 0.1");
     benchmark::RegisterBenchmark("DeferredLoad/camera", DeferredLoad, &photos.Camera)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();

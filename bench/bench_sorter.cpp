@@ -267,7 +267,7 @@ int main(int argc, char** argv)
     benchmark::AddCustomContext("pair:Strip scrolled by one slot vs five bare 1/8 decodes",
                                 "Strip/Scroll Strip/FiveBareEighths 0.3");
     benchmark::AddCustomContext("pair:Preview of a 24 MP photo at 1/2 vs a bare 1/2 decode",
-                                "Preview/Half Preview/BareHalf 1.2");
+                                "Preview/Half Preview/BareHalf 0.5");
     benchmark::AddCustomContext("pair:Save of 999 photos with comments, reversed, vs 2 x 999 x 2 bare renames",
                                 "Save/Reversed999 Save/BareRenames 2");
     benchmark::AddCustomContext("pair:Save of 999 photos with comments on exFAT, reversed, vs 2 x 999 x 2 bare renames there",

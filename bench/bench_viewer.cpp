@@ -4,8 +4,9 @@
 // through the photo list, or with nothing decoded ahead); beside what plain
 // Qt viewers do with the same file and libjpeg-turbo's bare decode. Also a
 // repaint with nothing changed, and the peak memory of stepping through 20
-// photos. Photos come in three kinds: a smooth synthetic picture, and one
-// of a camera's size and weight, without and with restart markers.
+// photos. Photos come in four kinds: a smooth synthetic picture, and one
+// of a camera's size and weight, without and with restart markers, and
+// tagged with EXIF orientation 6 (stored on its side, shown upright).
 
 #include "app/Preload.h"
 #include "app/ui/Startup.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/UiApplication.h"
 
 #include "JpegEncoder.h"
+#include "tools/ExifWriter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -62,8 +64,8 @@ public:
     bool PrintDialog(TPrinter&, const TPrintDialogOptions&) override { return false; }
 };
 
-enum TKind { Synthetic, Camera, CameraRestarts, Kinds };
-constexpr std::array<const char*, Kinds> KindNames{"synthetic", "camera", "camera_restarts"};
+enum TKind { Synthetic, Camera, CameraRestarts, CameraTagged, Kinds };
+constexpr std::array<const char*, Kinds> KindNames{"synthetic", "camera", "camera_restarts", "camera_tagged"};
 
 // Gradients and shapes: a smooth picture that compresses well.
 QImage Scene()
@@ -127,6 +129,10 @@ std::array<std::string, Kinds> PhotoFiles()
     Roughen(image, 10, true, 7);
     files[Camera] = Encode(image, 92, false);
     files[CameraRestarts] = Encode(image, 92, true);
+    // Stored on its side: shown upright, 4000 x 6000.
+    ExifIfd ifd0;
+    ifd0.Orientation(6);
+    files[CameraTagged] = InsertAfterSoi(files[Camera], ExifApp1(ifd0, ExifByteOrder::Intel));
     return files;
 }
 
@@ -351,15 +357,18 @@ void RegisterAll()
         Pair("Step with nothing decoded ahead vs plain Qt viewer", "Step/Unloaded", "QtViewer", kind, 0.6);
         Pair("Repaint with nothing changed vs step with nothing decoded ahead", "Repaint", "Step/Unloaded", kind, 0.1);
     }
-    for (const TKind kind : {Synthetic, Camera, CameraRestarts}) {
+    for (const TKind kind : {Synthetic, Camera, CameraRestarts, CameraTagged}) {
         Register("Jump", kind, BM_Jump);
         Register("BareDecode", kind, BM_BareDecode);
     }
     Register("Step/Preloaded", CameraRestarts, BM_StepPreloaded, false);
     Pair("Step to a preloaded neighbour, restart markers, vs bare decode", "Step/Preloaded", "BareDecode",
          CameraRestarts, 0.06);
-    Pair("Cold step (a jump) vs bare decode", "Jump", "BareDecode", Synthetic, 1.05);
-    Pair("Cold step (a jump) vs bare decode", "Jump", "BareDecode", Camera, 1.05);
+    Register("Step/Preloaded", CameraTagged, BM_StepPreloaded, false);
+    Pair("Step to a preloaded neighbour vs bare decode", "Step/Preloaded", "BareDecode", CameraTagged, 0.08);
+    Pair("Cold step (a jump), turned upright, vs bare decode", "Jump", "BareDecode", CameraTagged, 0.5);
+    Pair("Cold step (a jump) vs bare decode", "Jump", "BareDecode", Synthetic, 0.4);
+    Pair("Cold step (a jump) vs bare decode", "Jump", "BareDecode", Camera, 0.4);
     Pair("Cold step (a jump), restart markers, vs bare decode", "Jump", "BareDecode", CameraRestarts, 0.4);
 }
 

@@ -1,7 +1,8 @@
 // TIJpeg loaded from a memory stream and drawn at each scale, into a bitmap
 // of its size (decoded straight into it) and stretched into a small one;
-// then the codec's decode in stripes against its decode in one piece at each
-// scale. The class library's exceptions are expected results; crashes,
+// then the codec's decode in stripes (at restart markers, or found by
+// reading the Huffman codes in parallel chunks) against its decode in one
+// piece at each scale. The class library's exceptions are expected results; crashes,
 // undefined behaviour, leaks, timeouts and stripes that give another result
 // or other pixels than the decode in one piece are findings.
 
@@ -59,7 +60,7 @@ void CompareStripes(std::vector<std::uint8_t>& bytes)
     std::vector<std::uint8_t> whole, striped;
     for (const int denominator : {1, 2, 4, 8}) {
         const int wholeCode = DecodeInto(bytes, denominator, 0, whole);
-        for (const int stripes : {2, 5})
+        for (const int stripes : {2, 5, 13})
             if (DecodeInto(bytes, denominator, stripes, striped) != wholeCode || striped != whole)
                 std::abort();
     }

@@ -10,9 +10,11 @@
 // rows in image order, top row first (the order of our bitmaps); a positive
 // DIBHeight means the rows lie bottom-up, the image's last row first.
 //
-// Image reads of a large baseline JPEG with restart markers decode it in
-// stripes on several threads at once and return when all are done; the
-// pixels and the result are those of a decode in one piece.
+// Image reads of a large baseline JPEG decode it in stripes on several
+// threads at once and return when all are done: at its restart markers, or,
+// without markers and with enough idle threads, where its Huffman codes read
+// in parallel chunks say its rows begin. The pixels and the result are those
+// of a decode in one piece.
 //
 // Reads take the JPEG's colour space from its own markers (JFIF, Adobe);
 // JPGColor is only used by writes. Image reads deliver 3-channel IJL_BGR

@@ -1,17 +1,41 @@
 #include "imaging/IJpeg.h"
 
 #include "imaging/IJL.h"
+#include "imaging/Orientation.h"
+#include "imaging/vxJpegInfo.h"
 #include "platform/Exceptions.h"
 #include "platform/FileErrors.h"
 #include "platform/Files.h"
 #include "platform/Streams.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <mutex>
+#include <utility>
 
 namespace {
 
 constexpr std::uint16_t kCommentBuffer = 1024;
+
+std::atomic<bool> AutoOrientation_{true};
+
+// The memory of the stored pixels of the last turned decode, for the next
+// one: fresh memory of a photo's size costs half a decode in page faults.
+std::mutex SpareMutex_;
+QImage Spare_;
+
+QImage TakeSpare()
+{
+    const std::lock_guard lock(SpareMutex_);
+    return std::exchange(Spare_, QImage());
+}
+
+void KeepSpare(QImage image)
+{
+    const std::lock_guard lock(SpareMutex_);
+    std::swap(Spare_, image);
+}
 
 // One codec record for one operation: zeroed, initialised, and freed on
 // every path when the initialisation succeeded.
@@ -151,6 +175,20 @@ void Blank(TBitmap& bitmap)
     bitmap.SetSize(width, height);
 }
 
+// A turned read holds the pixels as stored beside the upright ones.
+void CountStoredCopy(TIJpeg::THeaderCost& cost)
+{
+    for (int scale = 0; scale < 4; ++scale) {
+        const TScaledSize size = ScaleDimensions(std::uint32_t(cost.Width), std::uint32_t(cost.Height), scale);
+        cost.Bytes[scale] += std::int64_t(DibAlignedRowBytes(int(size.Width), 3)) * size.Height;
+    }
+}
+
+TPixelRows Rows(const TDIBSection& section)
+{
+    return {section.Bits, section.Width, section.Height, section.RowBytes};
+}
+
 bool Covers(const TRect& rect, const TGraphic& graphic)
 {
     return rect.Left == 0 && rect.Top == 0 && rect.Right == graphic.GetWidth() && rect.Bottom == graphic.GetHeight();
@@ -181,6 +219,7 @@ void TIJpeg::LoadFromFile(const AnsiString& fileName)
     FromFile_ = true;
     FromStream_ = false;
     NewLoad();
+    Orientation_ = AutoOrientation_ ? std::uint8_t(ReadOrientation(fileName)) : 1;
     if (DeferredDecoding)
         ReadHeader();
     else
@@ -196,6 +235,7 @@ void TIJpeg::LoadFromStream(TStream& stream)
     FromStream_ = true;
     FromFile_ = false;
     NewLoad();
+    Orientation_ = 1;
     SourceData_ = std::move(data);
     if (DeferredDecoding)
         ReadHeader();
@@ -231,11 +271,13 @@ void TIJpeg::ReadHeader()
     if (result == IJL_OK || result == IJL_INVALID_SIZE) {
         HeaderCost_ = {p.JPGWidth, p.JPGHeight, {}};
         std::copy(std::begin(p.jprops.read_bytes), std::end(p.jprops.read_bytes), HeaderCost_.Bytes);
+        if (Orientation_ != 1)
+            CountStoredCopy(HeaderCost_);
     }
     // Nor is memory claimed for a size that no read at this scale may fill.
     if (result != IJL_OK || HeaderCost_.Bytes[std::min<int>(Scale_, 3)] > IJL_MaxReadBytes())
         return;
-    const TScaledSize size = ScaleDimensions(std::uint32_t(p.JPGWidth), std::uint32_t(p.JPGHeight), Scale_);
+    const TScaledSize size = Upright(ScaleDimensions(std::uint32_t(p.JPGWidth), std::uint32_t(p.JPGHeight), Scale_));
     if (Bitmap_)
         Resize(int(size.Width), int(size.Height), false);
 }
@@ -302,17 +344,33 @@ bool TIJpeg::ReadImage(JPEG_CORE_PROPERTIES& p, TBitmap* target)
     const int width = int(size.Width);
     const int height = int(size.Height);
     SetUpColour(p);
-    TBitmap& pixels = Destination(width, height, target);
+    const TScaledSize upright = Upright(size);
+    TBitmap& pixels = Destination(int(upright.Width), int(upright.Height), target);
     TDIBSection section;
     if (!pixels.GetDIBSection(section))
         return true;
+    // A photo to be turned is decoded as stored, then turned into place.
+    TBitmap stored;
+    TDIBSection decoded = section;
+    if (Orientation_ != 1) {
+        stored.SetImage(TakeSpare());
+        stored.SetSizeForWriting(width, height);
+        stored.GetDIBSection(decoded);
+    }
     p.DIBWidth = width;
     p.DIBHeight = -height;
     p.DIBPadBytes = DibPadBytes(width, p.DIBChannels);
-    p.DIBBytes = section.Bits;
+    p.DIBBytes = decoded.Bits;
     const int result = ijlRead(&p, ImageMode(FromFile_, Scale_));
     if (result >= 0)
         pixels.Modified = true;
+    if (decoded.Bits != section.Bits) {
+        if (result == IJL_OK)
+            TurnUpright(Rows(decoded), Rows(section), Orientation_);
+        QImage memory = stored.Image();
+        stored.SetSize(0, 0);
+        KeepSpare(std::move(memory));
+    }
     if (result != IJL_OK)
         Blank(pixels);
     if (result == IJL_OK && &pixels != Bitmap_.get()) {
@@ -347,6 +405,21 @@ void TIJpeg::Resize(int width, int height, bool keepPixels)
         Bitmap_->SetSize(0, 0);
     Bitmap_->SetSize(width, height);
     Changed();
+}
+
+TScaledSize TIJpeg::Upright(const TScaledSize& stored) const
+{
+    return SwapsAxes(Orientation_) ? TScaledSize{stored.Height, stored.Width} : stored;
+}
+
+void TIJpeg::SetAutoOrientation(bool on)
+{
+    AutoOrientation_ = on;
+}
+
+bool TIJpeg::AutoOrientation()
+{
+    return AutoOrientation_;
 }
 
 // Only decoded pixels are worth keeping; a pending image's are of no use.
@@ -451,6 +524,7 @@ void TIJpeg::AssignJpeg(const TIJpeg& source)
     FileName_ = source.FileName_;
     SourceData_ = source.SourceData_;
     Scale_ = source.Scale_;
+    Orientation_ = source.Orientation_;
     Decoded_ = source.Decoded_;
     Shared_ = source.Shared_;
     SetWidth(source.GetWidth());

@@ -12,6 +12,7 @@
 #include <vector>
 
 struct JPEG_CORE_PROPERTIES;
+struct TScaledSize;
 
 class TIJpeg : public TGraphic {
 public:
@@ -53,10 +54,19 @@ public:
     // the pixels are 24-bit at its size. The caller vouches that they are
     // the file's as it is now.
     bool AdoptPixels(const QImage& pixels);
+    // Whether the loads that follow, in every thread, turn a photo upright
+    // by its EXIF orientation: its size, from the header read on, and its
+    // pixels then stand upright. On at start; a load keeps the choice of
+    // its time, and a stream load is never turned.
+    static void SetAutoOrientation(bool on);
+    static bool AutoOrientation();
+    // The EXIF orientation this load is turned by, 1 for none.
+    std::uint8_t Orientation() const { return Orientation_; }
 
     // The image's full size and what a read costs at each scale (0 to 3),
-    // as the read bound counts it, from the last load's header; all zero
-    // when the header could not be read. A load over the bound at its scale
+    // as the read bound counts it (a turned load counting the stored pixels
+    // it turns from too), from the last load's header; all zero when the
+    // header could not be read. A load over the bound at its scale
     // keeps the size it had, as for a header that cannot be read.
     struct THeaderCost {
         int Width = 0;
@@ -85,6 +95,7 @@ private:
     TBitmap& Destination(int width, int height, TBitmap* target);
     void AssignJpeg(const TIJpeg& source);
     void Resize(int width, int height, bool keepPixels);
+    TScaledSize Upright(const TScaledSize& stored) const;
     void Save(const Writer& write, const char* failure);
 
     // The pixels of one pending load, shared by the copies made of it: the
@@ -97,6 +108,7 @@ private:
     bool TakeSharedDecode();
 
     std::uint8_t Scale_ = 0;
+    std::uint8_t Orientation_ = 1;
     std::unique_ptr<TBitmap> Bitmap_;
     std::shared_ptr<TSharedDecode> Shared_;
     AnsiString FileName_;

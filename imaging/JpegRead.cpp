@@ -1,6 +1,7 @@
 #include "imaging/JpegRead.h"
 
 #include "imaging/JpegCodec.h"
+#include "imaging/JpegParallelHuffman.h"
 #include "imaging/JpegStripes.h"
 #include "imaging/TaskPool.h"
 #include "platform/Files.h"
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,6 +30,12 @@ constexpr std::size_t kLargestChunk = 256 * 1024;
 constexpr JDIMENSION kRowBatch = 16;
 // Below this many pixels a stripe costs more to hand over than it saves.
 constexpr std::int64_t kPixelsPerStripe = std::int64_t(1) << 18;
+// Without restart markers every byte is read once more in chunks, which
+// pays from about 0.2 megapixels on: chunks of this many pixels at least,
+// and at least this many of them at once, since two workers gain little
+// and take the last free core.
+constexpr std::int64_t kPixelsPerChunk = std::int64_t(1) << 17;
+constexpr int kLeastChunks = 3;
 
 void LimitScans(j_common_ptr cinfo)
 {
@@ -306,17 +314,12 @@ int DecodeGuarded(jpeg_decompress_struct& cinfo, ErrorManager& err, const ReadJo
 
 // --- Stripes ----------------------------------------------------------------
 
-// Decodes one stripe into the rows it keeps. Runs on any thread: it has its
-// own codec struct and copy of the record, and writes only its own rows.
-int ReadStripe(const JPEG_CORE_PROPERTIES& p, const std::uint8_t* data, const TRestartLayout& layout,
+// Decodes one stripe, from the bytes of its own JPEG, into the rows it
+// keeps. Runs on any thread: it has its own codec struct and copy of the
+// record, and writes only its own rows.
+int ReadStripe(const JPEG_CORE_PROPERTIES& p, const std::vector<std::uint8_t>& jpeg, const TRestartLayout& layout,
                const TStripe& stripe, int denominator)
 {
-    std::vector<std::uint8_t> jpeg;
-    try {
-        jpeg = StripeJpeg(data, layout, stripe);
-    } catch (const std::bad_alloc&) {
-        return IJL_OUT_OF_MEMORY;
-    }
     JPEG_CORE_PROPERTIES own = p;
     own.jprops.jpeg_comment = nullptr;
     const JDIMENSION rowsPerMcuRow = JDIMENSION(layout.McuHeight / denominator);
@@ -334,9 +337,36 @@ int ReadStripe(const JPEG_CORE_PROPERTIES& p, const std::uint8_t* data, const TR
     return code;
 }
 
+// Makes the JPEG of a stripe; false when it cannot.
+using StripeBytes = std::function<bool(const TStripe&, std::vector<std::uint8_t>&)>;
+
+// The stripes decoded at once on the pool: their first failure, or IJL_OK.
+int DecodeStripes(const ReadJob& job, const TRestartLayout& layout, const std::vector<TStripe>& stripes,
+                  const StripeBytes& bytes)
+{
+    std::vector<int> codes(stripes.size(), IJL_OK);
+    TTaskPool::Shared().Run(int(stripes.size()), [&](int i) {
+        const TStripe& stripe = stripes[std::size_t(i)];
+        int& code = codes[std::size_t(i)];
+        std::vector<std::uint8_t> jpeg;
+        try {
+            code = bytes(stripe, jpeg) ? ReadStripe(*job.props, jpeg, layout, stripe, job.denominator) : IJL_BAD_JPEG;
+        } catch (const std::bad_alloc&) {
+            code = IJL_OUT_OF_MEMORY;
+        }
+    });
+    const auto failed = std::find_if(codes.begin(), codes.end(), [](int code) { return code != IJL_OK; });
+    return failed == codes.end() ? IJL_OK : *failed;
+}
+
 struct StripePolicy {
-    int most;  // stripes at most; 0: as many as the shared pool runs at once
-    std::int64_t pixelsPerStripe;
+    // Parts at most; 0: for stripes at restart markers, as many as the
+    // shared pool runs at once; for codes read in chunks, the caller and
+    // the pool's idle threads.
+    int most;
+    std::int64_t pixelsPerStripe;  // at restart markers
+    std::int64_t pixelsPerChunk;   // without
+    int leastChunks;
     // Whether a stripe that fails leaves the image to a read in one piece,
     // which then gives its own result.
     bool retryInOnePiece;
@@ -346,7 +376,7 @@ StripePolicy ProgramPolicy()
 {
     // The pool starts with the first file worth striping, not with the
     // first header read.
-    return {0, kPixelsPerStripe, true};
+    return {0, kPixelsPerStripe, kPixelsPerChunk, kLeastChunks, true};
 }
 
 // ReadInStripes: the image is left to the read in one piece.
@@ -358,16 +388,25 @@ int StripeCount(int width, int height, const StripePolicy& policy)
     return int(std::min<std::int64_t>(most, std::int64_t(width) * height / policy.pixelsPerStripe));
 }
 
+int ChunkCount(int width, int height, const StripePolicy& policy)
+{
+    const std::int64_t pixels = std::int64_t(width) * height;
+    if (pixels / policy.pixelsPerChunk < policy.leastChunks)
+        return 0;
+    const int most = policy.most > 0 ? policy.most : 1 + TTaskPool::Shared().Idle();
+    const int count = int(std::min<std::int64_t>(most, pixels / policy.pixelsPerChunk));
+    return count >= policy.leastChunks ? count : 0;
+}
+
 // Worth a look for stripes, from what libjpeg read of the header: a single
-// sequential Huffman scan with restart markers, into a section that fits.
-bool MayStripe(jpeg_decompress_struct& cinfo, const ReadJob& job, const StripePolicy& policy)
+// sequential Huffman scan, into a section that fits.
+bool MayStripe(jpeg_decompress_struct& cinfo, const ReadJob& job)
 {
     const JPEG_CORE_PROPERTIES& p = *job.props;
-    return cinfo.restart_interval > 0 && !cinfo.progressive_mode && !cinfo.arith_code &&
-           !jpeg_has_multiple_scans(&cinfo) && p.DIBChannels == 3 && p.DIBColor == IJL_BGR &&
+    return !cinfo.progressive_mode && !cinfo.arith_code && !jpeg_has_multiple_scans(&cinfo) && p.DIBChannels == 3 &&
+           p.DIBColor == IJL_BGR &&
            DibMatches(p, long(Scaled(cinfo.image_width, job.denominator)),
-                      long(Scaled(cinfo.image_height, job.denominator))) &&
-           StripeCount(int(cinfo.image_width), int(cinfo.image_height), policy) >= 2;
+                      long(Scaled(cinfo.image_height, job.denominator)));
 }
 
 // The whole file, which stripes need at once. A file far larger than its
@@ -392,12 +431,68 @@ bool ReadWholeFile(int file, const jpeg_decompress_struct& cinfo, std::vector<st
     return true;
 }
 
+bool SameImage(const TRestartLayout& layout, const jpeg_decompress_struct& cinfo)
+{
+    return layout.Width == int(cinfo.image_width) && layout.Height == int(cinfo.image_height);
+}
+
+int StripesAtMarkers(const ReadJob& job, const std::uint8_t* data, std::size_t size, const jpeg_decompress_struct& cinfo,
+                     const StripePolicy& policy)
+{
+    TRestartLayout layout;
+    if (!FindRestartLayout(data, size, layout) || !SameImage(layout, cinfo))
+        return kNotStriped;
+    const std::vector<TStripe> stripes = PlanStripes(layout, StripeCount(layout.Width, layout.Height, policy));
+    if (stripes.empty())
+        return kNotStriped;
+    return DecodeStripes(job, layout, stripes, [&](const TStripe& stripe, std::vector<std::uint8_t>& jpeg) {
+        jpeg = StripeJpeg(data, layout, stripe);
+        return true;
+    });
+}
+
+// A decode in stripes of a JPEG without restart markers, planned from its
+// codes read in chunks on the pool (JpegParallelHuffman.h).
+struct CodedStripes {
+    TRestartLayout Layout;
+    THuffmanScan Scan;
+    TMcuMap Map;
+    std::vector<TStripe> Stripes;
+};
+
+bool PlanFromCodes(const jpeg_decompress_struct& cinfo, const std::uint8_t* data, std::size_t size, int chunks,
+                   CodedStripes& plan)
+{
+    if (!ReadScanLayout(data, size, plan.Layout) || plan.Layout.Interval != 0 || !SameImage(plan.Layout, cinfo) ||
+        !DescribeScan(cinfo, data, size, plan.Layout, plan.Scan) ||
+        !MapMcus(plan.Scan, EvenChunks(plan.Scan, chunks), TTaskPool::Shared(), plan.Map))
+        return false;
+    plan.Stripes = PlanUnmarkedStripes(plan.Scan, plan.Layout, plan.Map, chunks);
+    return !plan.Stripes.empty();
+}
+
+int StripesFromCodes(const ReadJob& job, const std::uint8_t* data, std::size_t size, const jpeg_decompress_struct& cinfo,
+                     int chunks)
+{
+    CodedStripes plan;
+    if (!PlanFromCodes(cinfo, data, size, chunks, plan))
+        return kNotStriped;
+    return DecodeStripes(job, plan.Layout, plan.Stripes, [&](const TStripe& stripe, std::vector<std::uint8_t>& jpeg) {
+        return UnmarkedStripeJpeg(plan.Scan, plan.Layout, plan.Map, stripe, jpeg);
+    });
+}
+
 // The result of the stripes, or kNotStriped. Nothing is read through
 // `cinfo`, whose header read stays ready for the read in one piece (a file
 // is read here by position, which leaves its offset alone).
 int ReadInStripes(jpeg_decompress_struct& cinfo, const ReadJob& job, const StripePolicy& policy)
 {
-    if (!MayStripe(cinfo, job, policy))
+    if (!MayStripe(cinfo, job))
+        return kNotStriped;
+    const int width = int(cinfo.image_width), height = int(cinfo.image_height);
+    const bool markers = cinfo.restart_interval > 0;
+    const int chunks = markers ? 0 : ChunkCount(width, height, policy);
+    if (markers ? StripeCount(width, height, policy) < 2 : chunks == 0)
         return kNotStriped;
     try {
         std::vector<std::uint8_t> fileBytes;
@@ -409,20 +504,7 @@ int ReadInStripes(jpeg_decompress_struct& cinfo, const ReadJob& job, const Strip
             data = fileBytes.data();
             size = fileBytes.size();
         }
-        TRestartLayout layout;
-        if (!FindRestartLayout(data, size, layout) || layout.Width != int(cinfo.image_width) ||
-            layout.Height != int(cinfo.image_height))
-            return kNotStriped;
-        const std::vector<TStripe> stripes =
-            PlanStripes(layout, StripeCount(layout.Width, layout.Height, policy));
-        if (stripes.empty())
-            return kNotStriped;
-        std::vector<int> codes(stripes.size(), IJL_OK);
-        TTaskPool::Shared().Run(int(stripes.size()), [&](int i) {
-            codes[std::size_t(i)] = ReadStripe(*job.props, data, layout, stripes[std::size_t(i)], job.denominator);
-        });
-        const auto failed = std::find_if(codes.begin(), codes.end(), [](int code) { return code != IJL_OK; });
-        return failed == codes.end() ? IJL_OK : *failed;
+        return markers ? StripesAtMarkers(job, data, size, cinfo, policy) : StripesFromCodes(job, data, size, cinfo, chunks);
     } catch (const std::bad_alloc&) {
         return IJL_OUT_OF_MEMORY;
     }
@@ -465,12 +547,25 @@ int ReadJpeg(JPEG_CORE_PROPERTIES& p, bool fromFile, int denominator)
 int PlannedStripes(const std::uint8_t* data, std::size_t size)
 {
     TRestartLayout layout;
-    if (!FindRestartLayout(data, size, layout))
-        return 0;
-    return int(PlanStripes(layout, StripeCount(layout.Width, layout.Height, ProgramPolicy())).size());
+    if (FindRestartLayout(data, size, layout))
+        return int(PlanStripes(layout, StripeCount(layout.Width, layout.Height, ProgramPolicy())).size());
+    JPEG_CORE_PROPERTIES p{};
+    const ReadJob job{&p, -1, data, size, 1, 0, 0, 0};
+    jpeg_decompress_struct cinfo{};
+    ErrorManager err{};
+    cinfo.err = InitErrors(err);
+    int stripes = 0;
+    CodedStripes plan;
+    if (StartGuarded(cinfo, err, job) == IJL_OK && cinfo.restart_interval == 0) {
+        const int chunks = ChunkCount(int(cinfo.image_width), int(cinfo.image_height), ProgramPolicy());
+        if (chunks > 0 && PlanFromCodes(cinfo, data, size, chunks, plan))
+            stripes = int(plan.Stripes.size());
+    }
+    jpeg_destroy_decompress(&cinfo);
+    return stripes;
 }
 
 int ReadJpegInStripes(JPEG_CORE_PROPERTIES& p, int denominator, int stripes)
 {
-    return Read(p, -1, denominator, {stripes, 1, false});
+    return Read(p, -1, denominator, {stripes, 1, 1, 2, false});
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The codec's reads: the header, then the image at a scale, from a file or
 // a buffer. Where the file allows, the image is decoded in stripes at once
-// on the task pool, with the same pixels as a decode in one piece.
+// on the task pool, with the same pixels as a decode in one piece: at its
+// restart markers, or where its Huffman codes read in parallel chunks say
+// its rows of MCUs begin.
 
 #include "imaging/IJL.h"
 
@@ -11,7 +13,8 @@
 // Denominator 1, 2, 4 or 8, or 0 for the header alone.
 int ReadJpeg(JPEG_CORE_PROPERTIES& p, bool fromFile, int denominator);
 
-// How many stripes ReadJpeg decodes these bytes in; 0 for one piece.
+// How many stripes ReadJpeg decodes these bytes in now (without restart
+// markers that depends on the idle threads of the pool); 0 for one piece.
 int PlannedStripes(const std::uint8_t* data, std::size_t size);
 
 // The image in JPGBytes decoded in up to `stripes` stripes where the file

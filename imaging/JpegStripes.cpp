@@ -97,7 +97,7 @@ bool ReadHeader(const std::uint8_t* data, std::size_t size, TRestartLayout& layo
             if (!frame || content < 1 || segment[0] != components || content != 4 + 2 * std::size_t(components))
                 return false;
             layout.ScanStart = at + length;
-            return layout.Interval > 0;
+            return true;
         }
         at += length;
     }
@@ -144,7 +144,13 @@ bool FindRestarts(const std::uint8_t* data, std::size_t size, TRestartLayout& la
 bool FindRestartLayout(const std::uint8_t* data, std::size_t size, TRestartLayout& layout)
 {
     layout = TRestartLayout();
-    return data && ReadHeader(data, size, layout) && FindRestarts(data, size, layout);
+    return data && ReadHeader(data, size, layout) && layout.Interval > 0 && FindRestarts(data, size, layout);
+}
+
+bool ReadScanLayout(const std::uint8_t* data, std::size_t size, TRestartLayout& layout)
+{
+    layout = TRestartLayout();
+    return data && ReadHeader(data, size, layout);
 }
 
 std::vector<TStripe> PlanStripes(const TRestartLayout& layout, int count)
@@ -170,6 +176,18 @@ std::vector<TStripe> PlanStripes(const TRestartLayout& layout, int count)
     return stripes;
 }
 
+void StripeHeader(const std::uint8_t* data, const TRestartLayout& layout, const TStripe& stripe, std::size_t room,
+                  std::vector<std::uint8_t>& jpeg)
+{
+    const int height = stripe.DecodeEnd == layout.McuRows ? layout.Height - stripe.DecodeFirst * layout.McuHeight
+                                                          : (stripe.DecodeEnd - stripe.DecodeFirst) * layout.McuHeight;
+    jpeg.clear();
+    jpeg.reserve(layout.ScanStart + room);
+    jpeg.insert(jpeg.end(), data, data + layout.ScanStart);
+    jpeg[layout.HeightField] = std::uint8_t(height >> 8);
+    jpeg[layout.HeightField + 1] = std::uint8_t(height);
+}
+
 std::vector<std::uint8_t> StripeJpeg(const std::uint8_t* data, const TRestartLayout& layout, const TStripe& stripe)
 {
     const std::size_t firstInterval = std::size_t(std::int64_t(stripe.DecodeFirst) * layout.McusPerRow / layout.Interval);
@@ -177,14 +195,9 @@ std::vector<std::uint8_t> StripeJpeg(const std::uint8_t* data, const TRestartLay
         std::size_t((std::int64_t(stripe.DecodeEnd) * layout.McusPerRow - 1) / layout.Interval);
     const std::size_t from = firstInterval == 0 ? layout.ScanStart : layout.Restarts[firstInterval - 1] + 2;
     const std::size_t to = lastInterval == layout.Restarts.size() ? layout.ScanEnd : layout.Restarts[lastInterval];
-    const int height = stripe.DecodeEnd == layout.McuRows ? layout.Height - stripe.DecodeFirst * layout.McuHeight
-                                                          : (stripe.DecodeEnd - stripe.DecodeFirst) * layout.McuHeight;
 
     std::vector<std::uint8_t> jpeg;
-    jpeg.reserve(layout.ScanStart + (to - from) + 2);
-    jpeg.insert(jpeg.end(), data, data + layout.ScanStart);
-    jpeg[layout.HeightField] = std::uint8_t(height >> 8);
-    jpeg[layout.HeightField + 1] = std::uint8_t(height);
+    StripeHeader(data, layout, stripe, (to - from) + 2, jpeg);
     jpeg.insert(jpeg.end(), data + from, data + to);
     for (std::size_t k = firstInterval; k < lastInterval; ++k)
         jpeg[layout.ScanStart + (layout.Restarts[k] - from) + 1] = std::uint8_t(kRestart0 + (k - firstInterval) % 8);

@@ -35,6 +35,10 @@ struct TRestartLayout {
 // structure) decodes in one piece.
 bool FindRestartLayout(const std::uint8_t* data, std::size_t size, TRestartLayout& layout);
 
+// The same for any restart interval, 0 too, without looking for the
+// markers: what the frame and scan headers say.
+bool ReadScanLayout(const std::uint8_t* data, std::size_t size, TRestartLayout& layout);
+
 // Rows of MCUs: a stripe keeps [First, Last) and decodes [DecodeFirst,
 // DecodeEnd).
 struct TStripe {
@@ -48,6 +52,11 @@ struct TStripe {
 // markers, each keeping at least twice the rows it decodes above them; none
 // when fewer than two such stripes fit.
 std::vector<TStripe> PlanStripes(const TRestartLayout& layout, int count);
+
+// The header of a stripe's JPEG: the file's bytes up to the scan's data,
+// with the height of the stripe's decoded rows; `room` more bytes reserved.
+void StripeHeader(const std::uint8_t* data, const TRestartLayout& layout, const TStripe& stripe, std::size_t room,
+                  std::vector<std::uint8_t>& jpeg);
 
 // The bytes of a JPEG of the stripe's decoded rows alone.
 std::vector<std::uint8_t> StripeJpeg(const std::uint8_t* data, const TRestartLayout& layout, const TStripe& stripe);

@@ -25,6 +25,15 @@ TTaskPool& TTaskPool::Shared()
     return pool;
 }
 
+int TTaskPool::Idle()
+{
+    std::lock_guard<std::mutex> lock(Mutex_);
+    int queued = 0;
+    for (const Job* job : Queue_)
+        queued += job->Count - job->Next;
+    return std::max(0, Waiting_ - queued);
+}
+
 bool TTaskPool::TakeFront(Job*& job, int& index)
 {
     if (Queue_.empty())
@@ -69,7 +78,9 @@ void TTaskPool::Work()
 {
     std::unique_lock<std::mutex> lock(Mutex_);
     for (;;) {
+        ++Waiting_;
         Queued_.wait(lock, [this] { return Stopping_ || !Queue_.empty(); });
+        --Waiting_;
         Job* job = nullptr;
         int index = 0;
         if (!TakeFront(job, index))

@@ -27,6 +27,9 @@ public:
 
     // How many parts can run at once: the pool's threads and the caller.
     int Size() const { return int(Threads_.size()) + 1; }
+    // Threads waiting for work that no queued part will take: how many more
+    // parts would start at once now.
+    int Idle();
     // Runs part(0) to part(count - 1). Parts must not throw.
     void Run(int count, const std::function<void(int)>& part);
 
@@ -49,5 +52,6 @@ private:
     std::condition_variable Finished_;
     std::deque<Job*> Queue_;
     bool Stopping_ = false;
+    int Waiting_ = 0;  // threads waiting for a part
     std::vector<std::thread> Threads_;
 };

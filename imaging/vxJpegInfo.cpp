@@ -20,6 +20,7 @@ constexpr std::uint16_t StartOfImage = 0xFFD8;
 constexpr std::uint8_t EndOfImage = 0xD9;
 constexpr std::uint8_t App1 = 0xE1;
 
+constexpr std::uint16_t TagOrientation = 0x0112;
 constexpr std::uint16_t TagExifIfd = 0x8769;
 constexpr std::uint16_t TagMakerNote = 0x927C;
 constexpr std::uint16_t TagGpsIfd = 0x8825;
@@ -155,6 +156,9 @@ void TvxExifStream::Charge(std::uint64_t units)
 bool TvxExifStream::ReadIfd(std::uint32_t offset, std::uint8_t kind, bool canon, TStringList& list)
 {
     TIfdVisit visit(*this);
+    // Orientation is IFD0's alone: the thumbnail's IFD1 chained after it
+    // may hold one of its own.
+    bool ifd0 = kind == ikMain && Depth == 1;
     try {
         for (;;) {
             if (!visit.Enter(offset))
@@ -163,7 +167,7 @@ bool TvxExifStream::ReadIfd(std::uint32_t offset, std::uint8_t kind, bool canon,
             Charge(2);
             const std::uint16_t count = ReadWord();
             for (std::uint32_t i = 0; i < count; ++i)
-                if (!ReadEntry(kind, canon, list))
+                if (!ReadEntry(kind, canon, ifd0, list))
                     return false;
             Charge(4);
             const std::uint32_t next = ReadLong();
@@ -173,6 +177,7 @@ bool TvxExifStream::ReadIfd(std::uint32_t offset, std::uint8_t kind, bool canon,
                 return true;
             offset = next;
             canon = false;
+            ifd0 = false;
         }
     } catch (const Exception&) {
         return false;
@@ -181,7 +186,7 @@ bool TvxExifStream::ReadIfd(std::uint32_t offset, std::uint8_t kind, bool canon,
     }
 }
 
-bool TvxExifStream::ReadEntry(std::uint8_t kind, bool canon, TStringList& list)
+bool TvxExifStream::ReadEntry(std::uint8_t kind, bool canon, bool ifd0, TStringList& list)
 {
     Charge(12);
     const std::uint32_t entry = Position;
@@ -204,7 +209,7 @@ bool TvxExifStream::ReadEntry(std::uint8_t kind, bool canon, TStringList& list)
         break;
     default:
         if (!text->empty())
-            list.Add(TagName(kind, tag, canon) + "=" + *text);
+            list.Add((tag != TagOrientation || ifd0 ? TagName(kind, tag, canon) : AnsiString()) + "=" + *text);
     }
     SetPosition(entry + 12);
     return true;
@@ -304,6 +309,8 @@ AnsiString TagName(std::uint8_t kind, std::uint16_t tag, bool canon)
             return "DateTime";
         }
     }
+    if (kind == ikMain && tag == TagOrientation)
+        return "Orientation";
     if (kind == ikMakerNote && canon && tag == 9)
         return "Owner Name";
     return {};
@@ -316,4 +323,21 @@ AnsiString CleanText(const AnsiString& text)
         if (std::uint8_t(c) >= 0x20)
             clean += c;
     return clean;
+}
+
+int ExifOrientation(const TStringList& list)
+{
+    const AnsiString value = list.Values("Orientation");
+    return value.size() == 1 && value[0] >= '1' && value[0] <= '8' ? value[0] - '0' : 1;
+}
+
+int ReadOrientation(const AnsiString& fileName)
+{
+    TStringList list;
+    try {
+        if (ReadExif(fileName, list))
+            return ExifOrientation(list);
+    } catch (const Exception&) {
+    }
+    return 1;
 }

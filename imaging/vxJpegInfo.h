@@ -35,7 +35,7 @@ public:
 private:
     class TIfdVisit;
 
-    bool ReadEntry(std::uint8_t kind, bool canon, TStringList& list);
+    bool ReadEntry(std::uint8_t kind, bool canon, bool ifd0, TStringList& list);
     void ReadSubIfd(std::uint32_t offset, std::uint8_t kind, bool canon, TStringList& list);
     bool MakeIsCanon(const TStringList& list);
     // Nothing for a type this reader does not know.
@@ -59,5 +59,12 @@ private:
 bool ReadExif(const AnsiString& fileName, TStringList& list);
 
 AnsiString TagName(std::uint8_t kind, std::uint16_t tag, bool canon);
+
+// The EXIF orientation of the list's IFD0 (1 to 8: how the stored pixels
+// are to be turned to stand upright); 1 when the value is missing, not one
+// number or out of that range.
+int ExifOrientation(const TStringList& list);
+// The EXIF orientation of the file, 1 when ReadExif fails or raises.
+int ReadOrientation(const AnsiString& fileName);
 // The text without its characters below 0x20.
 AnsiString CleanText(const AnsiString& text);

@@ -1,6 +1,6 @@
 #pragma once
 // Moving a photo together with its comment file, never replacing anything:
-// a photo sent back to the inbox, and leftovers without a journal. The
+// leftovers without a journal, within their month folder. The
 // comment gets its new name as a second link before the photo moves and
 // loses the old one after, so a kill at any moment leaves it beside its
 // photo under one of its names. Where links cannot be made (another file

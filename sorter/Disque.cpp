@@ -7,6 +7,7 @@
 #include "platform/SafeFile.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -182,6 +183,54 @@ std::optional<TIdentite> TDisque::Identite(const AnsiString& chemin)
         id.Noeud = st.st_ino;
     }
     return id;
+}
+
+namespace {
+
+// Up to a buffer's length from `fd`; what was read, or -1.
+ssize_t LitBloc(int fd, char* tampon, std::size_t taille)
+{
+    std::size_t lu = 0;
+    while (lu < taille) {
+        const ssize_t n = ::read(fd, tampon + lu, taille - lu);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        lu += std::size_t(n);
+    }
+    return ssize_t(lu);
+}
+
+bool MemesOctetsDe(int a, int b)
+{
+    static constexpr std::size_t Taille = 1 << 16;
+    std::vector<char> ta(Taille), tb(Taille);
+    for (;;) {
+        const ssize_t na = LitBloc(a, ta.data(), Taille);
+        const ssize_t nb = LitBloc(b, tb.data(), Taille);
+        if (na < 0 || na != nb || std::memcmp(ta.data(), tb.data(), std::size_t(na)) != 0)
+            return false;
+        if (std::size_t(na) < Taille)
+            return true;
+    }
+}
+
+}  // namespace
+
+bool TDisque::MemesOctets(const AnsiString& a, const AnsiString& b)
+{
+    if (!EstFichier(a) || !EstFichier(b))
+        return false;
+    const int fa = OpenRegularFile(Natif(a));
+    const int fb = fa < 0 ? -1 : OpenRegularFile(Natif(b));
+    const bool memes = fb >= 0 && MemesOctetsDe(fa, fb);
+    for (const int fd : {fa, fb})
+        if (fd >= 0)
+            ::close(fd);
+    return memes;
 }
 
 void TDisque::Synchronise()

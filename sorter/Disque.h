@@ -47,6 +47,8 @@ public:
     bool Lie(const AnsiString& de, const AnsiString& vers);
     bool Supprime(const AnsiString& chemin);
     std::optional<TIdentite> Identite(const AnsiString& chemin);
+    // Whether both are files that hold the same bytes.
+    bool MemesOctets(const AnsiString& a, const AnsiString& b);
     // Flushes the folders changed so far to disk.
     void Synchronise();
     std::string Natif(const AnsiString& chemin);

@@ -24,17 +24,8 @@ void EcarteOrphelins(TDisque& disque, const AnsiString& rep, int nombre)
 std::vector<TPrevu> Plan(TDisque& disque, const TTrieur& trieur)
 {
     std::vector<TPrevu> prevus;
-    for (int i = 1; i <= trieur.Nombre(); ++i) {
-        const TApercu& photo = trieur.Photo(i);
-        TPrevu p;
-        p.Photo = photo.Chemin();
-        p.Info = photo.CheminInfo();
-        p.IdPhoto = disque.Identite(p.Photo).value_or(TIdentite{});
-        const std::optional<TIdentite> info = disque.Identite(p.Info);
-        p.AvecInfo = info.has_value();
-        p.IdInfo = info.value_or(TIdentite{});
-        prevus.push_back(std::move(p));
-    }
+    for (int i = 1; i <= trieur.Nombre(); ++i)
+        prevus.push_back(Prevoit(disque, trieur.Photo(i).Chemin(), trieur.Photo(i).CheminInfo()));
     return prevus;
 }
 
@@ -72,7 +63,7 @@ TResultatEnregistrement EnregistreMois(TDisque& disque, TTrieur& trieur, std::ch
     TEtatJournal etat;
     etat.Prevus = Plan(disque, trieur);
     TJournal journal(rep);
-    if (!journal.Ecrit(etat.Prevus))
+    if (!journal.Ecrit(etat))
         return {TResultatEnregistrement::Impossible, errno};
     TRenumerotation renumerotation(disque, rep, journal, std::move(etat));
     renumerotation.PremierePasse();

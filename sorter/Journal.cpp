@@ -84,6 +84,14 @@ bool Applique(const std::string& ligne, TEtatJournal& etat)
         etat.SecondePasse = true;
         return true;
     }
+    if (genre == "B") {
+        std::string vers, versInfo;
+        if (!(in >> vers >> versInfo))
+            return false;
+        etat.Vers = Texte(vers);
+        etat.VersInfo = Texte(versInfo);
+        return true;
+    }
     if (!(in >> i) || i < 1)
         return false;
     if (genre == "P") {
@@ -125,9 +133,12 @@ TJournal::~TJournal()
         ::close(Fd_);
 }
 
-bool TJournal::Ecrit(const std::vector<TPrevu>& prevus)
+bool TJournal::Ecrit(const TEtatJournal& plan)
 {
+    const std::vector<TPrevu>& prevus = plan.Prevus;
     std::string texte = std::string(Entete) + '\n';
+    if (!plan.Vers.empty())
+        texte += "B " + Mot(plan.Vers) + ' ' + Mot(plan.VersInfo) + '\n';
     for (std::size_t i = 0; i < prevus.size(); ++i) {
         const TPrevu& p = prevus[i];
         texte += "P " + std::to_string(i + 1) + ' ' + Mot(p.Photo) + ' ' + Identite(p.IdPhoto) + ' ' +

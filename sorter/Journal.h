@@ -10,8 +10,10 @@
 // and identities); "C i" once entry i's copies on another file system are
 // named and flushed, before its sources go; "D" once every photo has left
 // its old name and the second pass begins; "N i n" before entry i takes
-// the free number n instead of its own. A last line cut by a kill is
-// ignored.
+// the free number n instead of its own. A photo sent back to the inbox is
+// journalled the same way, as entry 1 of a plan of one, with "B" and the
+// names it takes in the inbox in place of the temporary names. A last
+// line cut by a kill is ignored.
 
 #include "sorter/Disque.h"
 
@@ -34,6 +36,9 @@ struct TEtatJournal {
     std::set<int> Copies;                // entries whose copies are whole
     bool SecondePasse = false;
     std::map<int, AnsiString> Numeros;   // the free numbers taken
+    // A photo sent to the inbox: the names it takes there; empty for a save.
+    AnsiString Vers;
+    AnsiString VersInfo;
 };
 
 class TJournal {
@@ -46,7 +51,7 @@ public:
 
     // The plan; false (errno set) when it cannot be written, and nothing is
     // left then.
-    bool Ecrit(const std::vector<TPrevu>& prevus);
+    bool Ecrit(const TEtatJournal& plan);
     // What a journal left behind says; none when there is none, or when it
     // is not one this program wrote.
     std::optional<TEtatJournal> Lit() const;

@@ -10,9 +10,16 @@ TRenumerotation::TRenumerotation(TDisque& disque, const AnsiString& repertoire, 
 {
 }
 
-AnsiString TRenumerotation::Temporaire(int i, const char* extension) const
+// The names entry i takes in the first pass; in the inbox for a photo sent
+// there.
+AnsiString TRenumerotation::Temporaire(int i) const
 {
-    return Rep_ + Numero(i) + extension;
+    return EstEnvoi() ? Etat_.Vers : Rep_ + Numero(i) + ".jpg~";
+}
+
+AnsiString TRenumerotation::TemporaireInfo(int i) const
+{
+    return EstEnvoi() ? Etat_.VersInfo : Rep_ + Numero(i) + ".txt~";
 }
 
 AnsiString TRenumerotation::NumeroFinal(int i) const
@@ -31,10 +38,17 @@ bool TRenumerotation::Mien(const AnsiString& chemin, const TIdentite& prevue)
             (vue->Peripherique == prevue.Peripherique && vue->Noeud == prevue.Noeud));
 }
 
+// The planned file, still where the plan found it, and `copie` a copy of
+// it: only then may it go.
+bool TRenumerotation::Copie(const AnsiString& chemin, const TIdentite& prevue, const AnsiString& copie)
+{
+    return Mien(chemin, prevue) && Disque_.MemesOctets(chemin, copie);
+}
+
 void TRenumerotation::Repare()
 {
     for (int i = 1; i <= Nombre(); ++i)
-        if (Disque_.EstFichier(Temporaire(i, ".jpg~")))
+        if (Disque_.EstFichier(Temporaire(i)))
             Places_[std::size_t(i - 1)] = TPlace::Temporaire;
     for (int i = 1; i <= Nombre(); ++i) {
         if (Etat_.SecondePasse)
@@ -49,20 +63,24 @@ void TRenumerotation::RepareAvant(int i)
     const TPrevu& p = Etat_.Prevus[std::size_t(i - 1)];
     if (Place(i) != TPlace::Temporaire)
         return;
-    const AnsiString t = Temporaire(i, ".jpg~");
-    const AnsiString tInfo = Temporaire(i, ".txt~");
+    const AnsiString t = Temporaire(i);
+    const AnsiString tInfo = TemporaireInfo(i);
     if (Etat_.Copies.count(i) > 0) {
-        // Whole copies: what is left of the sources goes.
-        if (Mien(p.Photo, p.IdPhoto))
+        // Whole copies: what is left of the sources goes, when the copies
+        // are still theirs.
+        if (Copie(p.Photo, p.IdPhoto, t))
             Disque_.Supprime(p.Photo);
-        if (p.AvecInfo && Mien(p.Info, p.IdInfo))
+        if (p.AvecInfo && Copie(p.Info, p.IdInfo, tInfo))
             Disque_.Supprime(p.Info);
         return;
     }
     if (Mien(p.Photo, p.IdPhoto)) {
-        // Copies not known to be whole: the sources stay, the copies go.
-        Disque_.Supprime(t);
-        if (p.AvecInfo)
+        // Copies not known to be whole: the sources stay, and the copies
+        // go; a file of another under the temporary name stays, for the
+        // leftovers' rules.
+        if (Disque_.MemesOctets(t, p.Photo))
+            Disque_.Supprime(t);
+        if (p.AvecInfo && Disque_.MemesOctets(tInfo, p.Info))
             Disque_.Supprime(tInfo);
         Places_[std::size_t(i - 1)] = TPlace::Ancienne;
         return;
@@ -73,7 +91,7 @@ void TRenumerotation::RepareAvant(int i)
 
 void TRenumerotation::RepareApres(int i)
 {
-    const AnsiString tInfo = Temporaire(i, ".txt~");
+    const AnsiString tInfo = TemporaireInfo(i);
     if (Place(i) == TPlace::Temporaire || !Disque_.EstFichier(tInfo))
         return;
     // The photo took its number; its comment had not yet.
@@ -87,9 +105,11 @@ void TRenumerotation::RepareApres(int i)
 bool TRenumerotation::Quitte(int i)
 {
     const TPrevu& p = Etat_.Prevus[std::size_t(i - 1)];
-    const AnsiString t = Temporaire(i, ".jpg~");
-    const AnsiString tInfo = Temporaire(i, ".txt~");
-    if (!Disque_.EstFichier(p.Photo) || Disque_.Existe(t) || Disque_.Existe(tInfo))
+    const AnsiString t = Temporaire(i);
+    const AnsiString tInfo = TemporaireInfo(i);
+    // A photo that is not the one planned (a plan left by an older save
+    // and changed since) is left where it is.
+    if (!Mien(p.Photo, p.IdPhoto) || Disque_.Existe(t) || Disque_.Existe(tInfo))
         return false;
     if (Disque_.Renomme(p.Photo, t)) {
         if (!p.AvecInfo || Disque_.Renomme(p.Info, tInfo))
@@ -107,8 +127,8 @@ bool TRenumerotation::Quitte(int i)
 bool TRenumerotation::CopieAilleurs(int i)
 {
     const TPrevu& p = Etat_.Prevus[std::size_t(i - 1)];
-    const AnsiString t = Temporaire(i, ".jpg~");
-    const AnsiString tInfo = Temporaire(i, ".txt~");
+    const AnsiString t = Temporaire(i);
+    const AnsiString tInfo = TemporaireInfo(i);
     const bool copiees = Disque_.Copie(p.Photo, t) && (!p.AvecInfo || Disque_.Copie(p.Info, tInfo));
     if (copiees) {
         Journal_.NoteCopies(i);
@@ -123,6 +143,14 @@ bool TRenumerotation::CopieAilleurs(int i)
     if (p.AvecInfo)
         Disque_.Supprime(tInfo);
     return false;
+}
+
+void TRenumerotation::Envoie()
+{
+    if (Nombre() == 1 && Place(1) == TPlace::Ancienne && Quitte(1))
+        Places_[0] = TPlace::Temporaire;
+    Disque_.Synchronise();
+    Journal_.Retire();
 }
 
 void TRenumerotation::PremierePasse()
@@ -141,8 +169,8 @@ void TRenumerotation::PremierePasse()
 // a file outside the list holds it.
 void TRenumerotation::Range(int i)
 {
-    const AnsiString t = Temporaire(i, ".jpg~");
-    const AnsiString tInfo = Temporaire(i, ".txt~");
+    const AnsiString t = Temporaire(i);
+    const AnsiString tInfo = TemporaireInfo(i);
     AnsiString n = Numero(i);
     if (Disque_.Existe(Rep_ + n + ".jpg") || Disque_.Existe(Rep_ + n + ".txt")) {
         n = NumeroLibre(Disque_, Rep_, Nombre() + 1);
@@ -163,4 +191,16 @@ void TRenumerotation::SecondePasse()
             Range(i);
     Disque_.Synchronise();
     Journal_.Retire();
+}
+
+TPrevu Prevoit(TDisque& disque, const AnsiString& photo, const AnsiString& info)
+{
+    TPrevu p;
+    p.Photo = photo;
+    p.Info = info;
+    p.IdPhoto = disque.Identite(photo).value_or(TIdentite{});
+    const std::optional<TIdentite> idInfo = disque.Identite(info);
+    p.AvecInfo = idInfo.has_value();
+    p.IdInfo = idInfo.value_or(TIdentite{});
+    return p;
 }

@@ -25,6 +25,10 @@ void FinitEnregistrement(TDisque& disque, const AnsiString& rep)
         return;
     TRenumerotation renumerotation(disque, rep, journal, std::move(*etat));
     renumerotation.Repare();
+    if (renumerotation.EstEnvoi()) {
+        renumerotation.Envoie();
+        return;
+    }
     renumerotation.PremierePasse();
     renumerotation.SecondePasse();
 }

@@ -13,7 +13,7 @@ std::unique_ptr<TGraphic> TVignettes::Cherche(const AnsiString& chemin)
     const auto gardee = Gardees_.find(natif);
     if (gardee == Gardees_.end())
         return nullptr;
-    if (IdentifyFile(chemin) != gardee->second.Identite) {
+    if (IdentifyFile(chemin) != gardee->second.Identite || gardee->second.Tournee != TIJpeg::AutoOrientation()) {
         Gardees_.erase(gardee);
         return nullptr;
     }
@@ -30,6 +30,7 @@ void TVignettes::Garde(const AnsiString& chemin, const TGraphic& image)
         return;
     TVignette vignette;
     vignette.Identite = *identite;
+    vignette.Tournee = TIJpeg::AutoOrientation();
     vignette.Image = image.Create();
     vignette.Image->Assign(&image);
     vignette.Usage = ++Horloge_;

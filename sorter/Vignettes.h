@@ -1,7 +1,8 @@
 #pragma once
 // The strip's pictures: decoded several at once on the program's task
-// pool, and kept once decoded while their files are unchanged on disk, so
-// that scrolling the strip decodes only the photos that come into view.
+// pool, and kept once decoded while their files are unchanged on disk and
+// photos are turned upright as they were then, so that scrolling the strip
+// decodes only the photos that come into view.
 
 #include "platform/FileIdentity.h"
 #include "platform/Text.h"
@@ -22,7 +23,7 @@ public:
     static constexpr std::size_t Max = 25;
 
     // A copy of the picture kept for the file, when the file is the same
-    // as when it was kept; null otherwise.
+    // as when it was kept and photos are turned as then; null otherwise.
     std::unique_ptr<TGraphic> Cherche(const AnsiString& chemin);
     void Garde(const AnsiString& chemin, const TGraphic& image);
     void Oublie() { Gardees_.clear(); }
@@ -30,6 +31,7 @@ public:
 private:
     struct TVignette {
         TFileIdentity Identite;
+        bool Tournee = false;  // decoded while photos were turned upright
         std::unique_ptr<TGraphic> Image;
         std::uint64_t Usage = 0;
     };

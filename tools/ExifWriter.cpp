@@ -131,6 +131,11 @@ ExifIfd& ExifIfd::Ascii(std::uint16_t tag, const std::string& text)
     return Add(tag, Tiff::Ascii, std::move(bytes));
 }
 
+ExifIfd& ExifIfd::Orientation(std::uint16_t value)
+{
+    return Add(0x0112, Tiff::Short, {value});
+}
+
 ExifIfd& ExifIfd::Raw(std::uint16_t tag, std::uint16_t type, std::uint32_t count, std::uint32_t valueField)
 {
     Entries_.push_back({tag, type, count, {}, valueField, nullptr, false});

@@ -36,6 +36,8 @@ public:
     ExifIfd& Add(std::uint16_t tag, std::uint16_t type, std::vector<std::int64_t> values);
     // ASCII text followed by its terminating zero.
     ExifIfd& Ascii(std::uint16_t tag, const std::string& text);
+    // The orientation entry (0x0112): one SHORT, 1 to 8 in a camera's file.
+    ExifIfd& Orientation(std::uint16_t value);
     // An entry written as given, with nothing placed behind its value field.
     ExifIfd& Raw(std::uint16_t tag, std::uint16_t type, std::uint32_t count, std::uint32_t valueField);
     // A LONG entry pointing at a nested IFD, such as the EXIF sub-IFD (0x8769).

@@ -134,6 +134,9 @@ void TF_princ::CreateMenu()
     PleinEcran->setCheckable(true);
     HauteQualite = AddItem(Fenetre, "&Haute Qualité");
     HauteQualite->setCheckable(true);
+    RotationAuto = AddItem(Fenetre, "Rotation &automatique");
+    RotationAuto->setCheckable(true);
+    RotationAuto->setChecked(true);
     Zoom1 = Fenetre->addMenu(IL_icones[16], QStringLiteral("&Zoom"));
     ZoomModes = new QActionGroup(this);
     UnSurUn = AddItem(Zoom1, "&1:1");
@@ -174,6 +177,7 @@ void TF_princ::CreateMenu()
     handler(Enregistrer1, &TF_princ::Enregistrer1Click);
     handler(PleinEcran, &TF_princ::PleinEcranClick);
     handler(HauteQualite, &TF_princ::HauteQualiteClick);
+    handler(RotationAuto, &TF_princ::RotationAutoClick);
     handler(UnSurUn, &TF_princ::UnSurUnClick);
     handler(Meilleur, &TF_princ::MeilleurClick);
     handler(Retaille, &TF_princ::RetailleClick);
@@ -215,6 +219,9 @@ void TF_princ::FormShow()
     try {
         if (Registre->OpenKey(SettingsKey, true))
             RestorePlacement();
+        if (Registre->ValueExists("PrRotation"))
+            RotationAuto->setChecked(Registre->ReadBool("PrRotation"));
+        TIJpeg::SetAutoOrientation(RotationAuto->isChecked());
         JpegCourant = NewJpegCourant();
         Preload = std::make_unique<TPreloader>();
         int zoom = 3;
@@ -324,7 +331,9 @@ void TF_princ::closeEvent(QCloseEvent* event)
 // window still works; a save that fails keeps the program open.
 void TF_princ::FormCloseQuery(bool& canClose)
 {
-    canClose = (!F_info || F_info->ConfirmLeaveComment()) && (!F_trieur || F_trieur->FormCloseQuery());
+    // The navigator's comment is asked about once: the sorter's save does
+    // not ask again.
+    canClose = (!F_info || F_info->ConfirmLeaveComment()) && (!F_trieur || F_trieur->FormCloseQuery(true));
 }
 
 void TF_princ::OnClose()
@@ -408,6 +417,7 @@ void TF_princ::RetirePhoto()
     I_Photo->Picture().SetGraphic(nullptr);
     // The next layout must not bring back the photo shown before.
     JpegCourant = NewJpegCourant();
+    FichierCourant_.clear();
 }
 
 void TF_princ::ChargePhoto(const AnsiString& fileName)
@@ -416,6 +426,7 @@ void TF_princ::ChargePhoto(const AnsiString& fileName)
     // Whatever fails, the photo shown before must not come back under this
     // photo's name at the next layout.
     try {
+        FichierCourant_ = fileName;
         LoadToFit(*JpegCourant, fileName);
         if (Preload)
             Preload->Deliver(fileName, *JpegCourant);
@@ -582,6 +593,30 @@ void TF_princ::HauteQualiteClick()
         SetZoomPercent(100);
         OnResize();
     }
+}
+
+// The photo shown, the sorter's pictures and the search window's preview
+// are loaded again, turned or not; the photos decoded ahead were decoded
+// the other way, so the preload starts afresh.
+void TF_princ::RotationAutoClick()
+{
+    RotationAuto->setChecked(!RotationAuto->isChecked());
+    try {
+        Registre->WriteBool("PrRotation", RotationAuto->isChecked());
+    } catch (const ERegistryWriteError&) {
+        SettingsNotWritten();
+    }
+    Preload.reset();
+    TIJpeg::SetAutoOrientation(RotationAuto->isChecked());
+    Preload = std::make_unique<TPreloader>();
+    if (!FichierCourant_.empty()) {
+        ChargePhoto(FichierCourant_);
+        OnResize();
+    }
+    if (Trieur->isChecked() && F_trieur)
+        F_trieur->RechargeImages();
+    if (Chercheur->isChecked() && Form_chercheur)
+        Form_chercheur->RechargeApercu();
 }
 
 void TF_princ::PleinEcranClick()

@@ -47,6 +47,7 @@ public:
     void RetailleClick();
     void ZoomPlusClick();
     void HauteQualiteClick();
+    void RotationAutoClick();
     void PleinEcranClick();
     void InformationsClick();
     void ChercheurClick();
@@ -107,6 +108,7 @@ public:
     QMenu* Fenetre = nullptr;
     QAction* PleinEcran = nullptr;
     QAction* HauteQualite = nullptr;
+    QAction* RotationAuto = nullptr;  // photos turned upright by their EXIF orientation
     QMenu* Zoom1 = nullptr;
     QActionGroup* ZoomModes = nullptr;
     QAction* UnSurUn = nullptr;
@@ -166,6 +168,7 @@ private:
     bool Terminated_ = false;
     bool LookAheadAfterPaint_ = false;
     bool SettingsNotWrittenShown_ = false;
+    AnsiString FichierCourant_;  // the photo file of the last load, empty for none
 };
 
 extern TF_princ* F_princ;

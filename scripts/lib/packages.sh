@@ -43,10 +43,10 @@ apt_get() {
 }
 
 # What building and running Pellimar needs (rsvg-convert draws the PNG
-# icons from the SVG).
+# icons from the SVG; cjpeg writes some of the codec tests' files).
 BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev libqt6svg6 qt6-qpa-plugins
                 libjpeg62-turbo-dev libxcb1-dev libgtest-dev googletest fonts-dejavu-core fonts-liberation
-                qt6-translations-l10n librsvg2-bin)
+                qt6-translations-l10n librsvg2-bin libjpeg-turbo-progs)
 # The month save's tests on disks formatted for Windows: exFAT and NTFS
 # images formatted and mounted through FUSE.
 WINDOWS_DISK_PACKAGES=(exfat-fuse exfatprogs ntfs-3g fuse3)

@@ -333,19 +333,32 @@ AnsiString TForm_chercheur::LigneChoisie() const
     return choisies.isEmpty() ? AnsiString() : ToAnsi(choisies.first()->text());
 }
 
-void TForm_chercheur::ListBox_resultatsClick()
+// The photo of the chosen line, or empty when none is chosen or its file
+// is gone.
+AnsiString TForm_chercheur::PhotoChoisie() const
 {
     const AnsiString ligne = LigneChoisie();
-    if (ligne.empty())
-        return;
     // The root is used whole: cut, it would name another folder.
     const AnsiString chemin = Racine + "\\" + ligne;
-    if (!FileExists(chemin))
+    return ligne.empty() || !FileExists(chemin) ? AnsiString() : chemin;
+}
+
+void TForm_chercheur::ListBox_resultatsClick()
+{
+    const AnsiString chemin = PhotoChoisie();
+    if (chemin.empty())
         return;
     const AnsiString commentaire = ChangeFileExt(chemin, ".txt");
     Memo_selection->setPlainText(FileExists(commentaire) ? CommentToEditor(ReadComment(commentaire))
                                                          : QString::fromLatin1(NoCommentText));
     ChargeApercu(chemin);
+}
+
+void TForm_chercheur::RechargeApercu()
+{
+    const AnsiString chemin = PhotoChoisie();
+    if (!chemin.empty())
+        ChargeApercu(chemin);
 }
 
 void TForm_chercheur::ChargeApercu(const AnsiString& chemin)

@@ -45,6 +45,9 @@ public:
     // Refills the keyword list from the table and ends the busy state.
     void RemplitClefs();
     void ChargeApercu(const AnsiString& chemin);
+    // The preview of the chosen photo loaded again from its file: the main
+    // window's "Rotation &automatique" changes it.
+    void RechargeApercu();
     void RegleApercu();
     void AjusteApercu();
     // Shows the window again, brought to the front.
@@ -91,6 +94,7 @@ private:
     void SetExpression(const AnsiString& expression);
     // The selected result, or nothing.
     AnsiString LigneChoisie() const;
+    AnsiString PhotoChoisie() const;
 
     TF_princ* Owner_;
     // Disabling the keyword list moves the focus on; it comes back once

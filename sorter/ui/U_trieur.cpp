@@ -11,8 +11,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ListDoubleClick.h"
 #include "sorter/Disque.h"
-#include "sorter/Deplacements.h"
 #include "sorter/Enregistrement.h"
+#include "sorter/Envoi.h"
 #include "sorter/Horodatage.h"
 #include "sorter/Restes.h"
 #include "sorter/Verrou.h"
@@ -28,6 +28,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
@@ -101,6 +102,11 @@ bool FolderName(const QString& name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
            !name.contains(QChar('/')) && !name.contains(QChar('\\'));
+}
+
+QString MoisOccupe()
+{
+    return QString::fromUtf8("Ce mois est en cours d'enregistrement dans une autre fenêtre.");
 }
 
 // A path as the system spells it, for the eye.
@@ -308,8 +314,9 @@ void TF_trieur::closeEvent(QCloseEvent* event)
         Guard([this] { OnClose(); });
 }
 
-bool TF_trieur::FormCloseQuery()
+bool TF_trieur::FormCloseQuery(bool navigateurRepondu)
 {
+    const QScopedValueRollback repondu(NavigateurRepondu_, navigateurRepondu);
     if (!QuestionCommentaire() || !QuestionEnregistrer())
         return false;
     Modifie = false;  // No: the arrangement is let go
@@ -337,6 +344,8 @@ void TF_trieur::Comb_anneeDblClick()
     Fill(Comb_annee, ListYears(Racine()));
     Select(Comb_annee, F_info->Comb_annee->currentIndex());
     Comb_anneeChange();
+    if (Modifie)  // the month listed stays
+        return;
     Select(Comb_mois, F_info->Comb_mois->currentIndex());
     Comb_moisChange();
     Select(Comb_photo, F_info->Comb_photo->currentIndex());
@@ -348,7 +357,20 @@ bool TF_trieur::QuestionEnregistrer()
                                          mbYes | mbNo) != mrYes)
         return true;
     EnregistrerClick();
-    return !Modifie;
+    return !Modifie || Trieur->Nombre() == 0;  // an empty list has nothing to lose
+}
+
+bool TF_trieur::QuitteMois()
+{
+    bool quitte = false;
+    const auto retour = qScopeGuard([&] {
+        if (quitte)
+            return;
+        Select(Comb_annee, Comb_annee->findText(Liste_.Annee));
+        Select(Comb_mois, Comb_mois->findText(Liste_.Mois));
+    });
+    quitte = QuestionEnregistrer();
+    return quitte;
 }
 
 bool TF_trieur::QuestionCommentaire()
@@ -361,7 +383,8 @@ bool TF_trieur::QuestionCommentaire()
 
 void TF_trieur::Comb_anneeChange()
 {
-    QuestionEnregistrer();
+    if (!QuitteMois())
+        return;
     Modifie = false;
     Trieur->Vide();
     Comb_mois->clear();
@@ -382,11 +405,13 @@ void TF_trieur::Comb_anneeChange()
 
 void TF_trieur::Comb_moisChange()
 {
-    QuestionEnregistrer();
+    if (!QuitteMois())
+        return;
     Modifie = false;
     if (Comb_mois->currentIndex() < 0)
         return;
     Trieur->RepMois = Racine() + "\\" + Shown(Comb_annee) + "\\" + Shown(Comb_mois) + "\\";
+    Liste_ = {Comb_annee->currentText(), Comb_mois->currentText()};
     Trieur->Vide();
     Comb_photo->clear();
     // Another window's save of the month is waited for, and the month read
@@ -444,6 +469,13 @@ void TF_trieur::MontreCourante()
     Enregistrer1->setEnabled(false);
 }
 
+void TF_trieur::RechargeImages()
+{
+    RafraichitBande();
+    if (!Trieur->Courante.Fichier.empty())
+        Affiche(Trieur->Courante, *I_grande, true);
+}
+
 void TF_trieur::ImageClick(int slot)
 {
     const int a = slot == 0 ? 0 : ScrollBar1->value() + slot - 2;
@@ -492,24 +524,22 @@ void TF_trieur::SpeedButtonClick(int slot)
 }
 
 // Photo and comment go to the inbox under one stamp; a stamp already taken
-// is not, the next millisecond's is.
-bool TF_trieur::EnvoieALaBoite(const TApercu& photo)
+// is not, the next millisecond's is. False when another window saves the
+// month, which is said.
+bool TF_trieur::Renvoie(const TApercu& photo)
 {
     TDisque disque;
-    for (int essai = 0; essai < 1000; ++essai) {
-        const AnsiString stamp = Horodatage(Maintenant());
-        if (disque.Existe(Boite() + stamp + ".jpg") || disque.Existe(Boite() + stamp + ".txt"))
-            continue;
-        const bool moved =
-            DeplacePhoto(disque, photo.Chemin(), photo.CheminInfo(), Boite() + stamp + ".jpg", Boite() + stamp + ".txt");
-        if (moved && photo.MemePhoto(Trieur->Courante)) {
-            // The current photo follows its file, so that it can be placed back.
-            Trieur->ChoisitCourante(Boite(), stamp + ".jpg");
-            E_adresse->setText(Shown(Trieur->Courante));
-        }
-        return moved;
+    const TEnvoi envoi = EnvoieALaBoite(disque, photo, Boite(), [] { return Horodatage(Maintenant()); });
+    if (envoi.Etat == TEnvoi::Occupe) {
+        Dialogs().ShowMessage(MoisOccupe());
+        return false;
     }
-    return false;
+    if (envoi.Etat == TEnvoi::Envoye && photo.MemePhoto(Trieur->Courante)) {
+        // The current photo follows its file, so that it can be placed back.
+        Trieur->ChoisitCourante(Boite(), envoi.Nom + ".jpg");
+        E_adresse->setText(Shown(Trieur->Courante));
+    }
+    return true;
 }
 
 void TF_trieur::SBSupprClick(int slot)
@@ -521,7 +551,8 @@ void TF_trieur::SBSupprClick(int slot)
     const TApercu photo = Trieur->Photo(i);
     if (MemeTexteAscii(photo.Repertoire, Trieur->RepMois)) {
         try {
-            EnvoieALaBoite(photo);
+            if (!Renvoie(photo))
+                return;  // the entry stays, with its photo in the month
         } catch (const std::exception&) {
         }
     }
@@ -599,11 +630,15 @@ void TF_trieur::BD_OuvrePhotoFolderChange(const QString& folder)
 
 void TF_trieur::EnregistrerClick()
 {
+    // The save brings the navigator to the month, which drops the comment
+    // edited there: asked first, before any photo takes a new number.
+    if (Trieur->Nombre() > 0 && !NavigateurRepondu_ && !F_info->ConfirmLeaveComment())
+        return;
     TDisque disque;
     const std::uint16_t courante = Trieur->ChercheCourante();
     const TResultatEnregistrement resultat = EnregistreMois(disque, *Trieur);
     if (resultat.Etat == TResultatEnregistrement::Occupe)
-        Dialogs().ShowMessage(QString::fromUtf8("Ce mois est en cours d'enregistrement dans une autre fenêtre."));
+        Dialogs().ShowMessage(MoisOccupe());
     if (resultat.Etat == TResultatEnregistrement::Impossible)
         Dialogs().ShowMessage(QString::fromUtf8("L'organisation du mois n'a pas pu être enregistrée : ") +
                               QString::fromStdString(RaisonEnFrancais(resultat.Erreur)));

@@ -37,8 +37,9 @@ public:
     void OnPaint();
     // Before the window closes: the question of the changed comment, then
     // the leave question; false when the window stays (Cancel, or a save
-    // that failed).
-    bool FormCloseQuery();
+    // that failed). `navigateurRepondu`: the navigator's changed comment
+    // was asked about already, as the program ends.
+    bool FormCloseQuery(bool navigateurRepondu = false);
     void OnClose();
     void Comb_anneeDblClick();
     void Comb_anneeChange();
@@ -63,6 +64,9 @@ public:
     // What the model shows on the window.
     void RafraichitBande();
     void MontreCourante();
+    // The strip and the preview loaded again from their files, the comment
+    // left as it is: the main window's "Rotation &automatique" changes them.
+    void RechargeImages();
 
     std::unique_ptr<TTrieur> Trieur;
     bool Modifie = false;
@@ -115,6 +119,9 @@ private:
     // Asks whether to save a changed organisation before it is dropped;
     // false when a save was asked for and did not happen.
     bool QuestionEnregistrer();
+    // The leave question before the year or month step drops the listed
+    // month; a save cancelled or failed puts the lists back on it.
+    bool QuitteMois();
     // Asks before the changed comment is left for another photo; false
     // when the current photo stays. No drops the edits.
     bool QuestionCommentaire();
@@ -122,10 +129,17 @@ private:
     void PositionneNavigateur();
     AnsiString Racine() const;
     AnsiString Boite() const;
-    bool EnvoieALaBoite(const TApercu& photo);
+    bool Renvoie(const TApercu& photo);
 
     TF_princ* Owner_;
     std::unique_ptr<TBande> Bande_;
+    // The year and month of the listed month, by name.
+    struct {
+        QString Annee, Mois;
+    } Liste_;
+    // Set while the end of the program closes the window: it asked about
+    // the navigator's comment already.
+    bool NavigateurRepondu_ = false;
 };
 
 extern TF_trieur* F_trieur;

@@ -3,6 +3,7 @@
 
 #include "app/PhotoFit.h"
 
+#include "FixtureAlbum.h"
 #include "JpegEncoder.h"
 #include "TempDir.h"
 
@@ -33,6 +34,27 @@ TEST(PhotoFit, APhotoOverTheBoundShowsAtTheLargestScaleThatFitsAndTheNextAtFullS
     LoadToFit(jpeg, small, MiB);
     EXPECT_EQ(jpeg.Scale(), 0);
     EXPECT_EQ(jpeg.GetWidth(), 64);
+}
+
+// Turned, a photo holds its stored pixels beside the upright ones while it
+// is decoded: 4.8 MB at full size, over a bound that admits it untagged.
+TEST(PhotoFit, ATurnedPhotoCountsItsStoredPixelsToo)
+{
+    TempDir dir;
+    const QImage stored = MarkedCorners(800, 1000, 64, 6);
+    const std::string tagged = dir.File("tagged.jpg", OrientedJpeg(stored, 6));
+    const std::string plain = dir.File("plain.jpg", EncodeJpeg(stored, 95));
+    TIJpeg jpeg;
+    LoadToFit(jpeg, plain, 3 * MiB);
+    EXPECT_EQ(jpeg.Scale(), 0);
+    LoadToFit(jpeg, tagged, 3 * MiB);
+    EXPECT_EQ(jpeg.Scale(), 1);
+    EXPECT_EQ(jpeg.GetWidth(), 400);
+    EXPECT_EQ(jpeg.GetHeight(), 500);
+    TBitmap target;
+    target.SetSize(400, 500);
+    target.Canvas().Draw(0, 0, jpeg);
+    EXPECT_GT(qRed(target.Image().pixel(4, 4)), 200);
 }
 
 TEST(PhotoFit, APhotoOverTheBoundAtEveryScaleIsSaidTooLargeWithItsNameAndSize)

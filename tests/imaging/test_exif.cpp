@@ -101,11 +101,11 @@ TEST_P(CameraFileTest, ReadsEveryDirectoryDepthFirst)
         .Add(0xA001, Tiff::Short, {1})
         .SubIfd(0xA005, interop);
     ExifIfd thumbnail;
-    thumbnail.Add(0x0103, Tiff::Short, {6}).Add(0x0201, Tiff::Long, {5000});
+    thumbnail.Add(0x0103, Tiff::Short, {6}).Orientation(8).Add(0x0201, Tiff::Long, {5000});
     ExifIfd ifd0;
     ifd0.Ascii(0x010F, "Canon")
         .Ascii(0x0110, "Canon PowerShot S40")
-        .Add(0x0112, Tiff::Short, {1})
+        .Orientation(6)
         .Add(0x011A, Tiff::Rational, {180, 1})
         .Ascii(0x0132, "2003:12:14 12:01:44")
         .SubIfd(0x8769, exif)
@@ -115,7 +115,7 @@ TEST_P(CameraFileTest, ReadsEveryDirectoryDepthFirst)
     const Lines expected = {
         "Make=Canon",
         "Model=Canon PowerShot S40",
-        "=1",
+        "Orientation=6",
         "=180/1",
         "DateTime=2003:12:14 12:01:44",
         // EXIF sub-IFD, where its pointer stands
@@ -129,8 +129,9 @@ TEST_P(CameraFileTest, ReadsEveryDirectoryDepthFirst)
         "Owner Name=Andreas Huggel",
         "=19922944",
         "=1",
-        // IFD1, chained after IFD0
+        // IFD1, chained after IFD0: its orientation is the thumbnail's
         "=6",
+        "=8",
         "=5000",
     };
     EXPECT_EQ(Read(JpegWith(ifd0, GetParam())), (Outcome{true, expected}));
@@ -507,9 +508,71 @@ TEST(ExifNames, TagTable)
         {ikMakerNote, 0x0009, false, ""},      {ikMakerNote, 0x010F, true, ""},
         {ikMain, 0x0009, true, ""},            {ikExif, 0x0009, true, ""},
         {ikMain, 0x0131, false, ""},           {ikMain, 0x9003, false, ""},
+        {ikMain, 0x0112, false, "Orientation"}, {ikExif, 0x0112, false, ""},
+        {ikMakerNote, 0x0112, true, ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TagName(c.Kind, c.Tag, c.Canon), c.Name) << int(c.Kind) << " " << c.Tag;
+}
+
+// --- Orientation ---------------------------------------------------------
+
+struct OrientationCase {
+    const char* Name;
+    std::function<void(ExifIfd&)> Ifd0;
+    int Expected;
+};
+
+const OrientationCase OrientationCases[] = {
+    {"Missing", [](ExifIfd& ifd) { ifd.Ascii(0x010F, "Canon"); }, 1},
+    {"Turned", [](ExifIfd& ifd) { ifd.Orientation(6); }, 6},
+    {"Last", [](ExifIfd& ifd) { ifd.Orientation(8); }, 8},
+    {"Zero", [](ExifIfd& ifd) { ifd.Orientation(0); }, 1},
+    {"Nine", [](ExifIfd& ifd) { ifd.Orientation(9); }, 1},
+    {"Large", [](ExifIfd& ifd) { ifd.Orientation(0x0106); }, 1},
+    {"TwoValues", [](ExifIfd& ifd) { ifd.Add(0x0112, Tiff::Short, {3, 3}); }, 1},
+    {"Long", [](ExifIfd& ifd) { ifd.Add(0x0112, Tiff::Long, {3}); }, 3},
+    // A bad type later in IFD0 fails it, as it does for the date and camera.
+    {"Ifd0Fails", [](ExifIfd& ifd) { ifd.Orientation(6).Add(Other, Tiff::SShort, {1}); }, 1},
+    {"ThumbnailOnly",
+     [](ExifIfd& ifd) {
+         ExifIfd thumbnail;
+         thumbnail.Orientation(6);
+         ifd.Ascii(0x010F, "Canon").Then(thumbnail);
+     },
+     1},
+    {"InExifSubIfd",
+     [](ExifIfd& ifd) {
+         ExifIfd exif;
+         exif.Orientation(6);
+         ifd.SubIfd(0x8769, exif);
+     },
+     1},
+};
+
+class OrientationTest : public ExifTest,
+                        public ::testing::WithParamInterface<std::tuple<OrientationCase, ExifByteOrder>> {};
+
+TEST_P(OrientationTest, IsIfd0sOneValueFrom1To8Else1)
+{
+    const auto& [c, order] = GetParam();
+    ExifIfd ifd0;
+    c.Ifd0(ifd0);
+    EXPECT_EQ(ReadOrientation(Write(JpegWith(ifd0, order))), c.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, OrientationTest,
+                         ::testing::Combine(::testing::ValuesIn(OrientationCases), ::testing::ValuesIn(Orders)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).Name) +
+                                    (std::get<1>(info.param) == ExifByteOrder::Intel ? "II" : "MM");
+                         });
+
+TEST_F(ExifTest, OrientationOfAFileWithoutExifOrNoFileIs1)
+{
+    EXPECT_EQ(ReadOrientation(Write(PlainJpeg())), 1);
+    EXPECT_EQ(ReadOrientation(Write("\xFF\xD8\xFF")), 1);  // "Out of bounds" inside
+    EXPECT_EQ(ReadOrientation(Dir / "missing.jpg"), 1);
 }
 
 TEST(ExifNames, CleanTextDropsOnlyControlCharacters)

@@ -6,6 +6,8 @@
 
 #include "platform/Exceptions.h"
 
+#include "AutoOrientation.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -120,6 +122,49 @@ TEST(ExifCorpus, AgreesWithExiftoolExceptForKnownDifferences)
         EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const ManifestRow& row) { return row.File == file; }))
             << file << " is not in the manifest";
     }
+}
+
+// Each file's orientation as exiftool reads IFD0's tag; "-" for none.
+std::vector<std::pair<std::string, std::string>> ReadOrientations()
+{
+    std::ifstream in(CorpusDir / "orientation.tsv", std::ios::binary);
+    std::vector<std::pair<std::string, std::string>> rows;
+    std::string line;
+    std::getline(in, line);  // header
+    while (std::getline(in, line)) {
+        const std::size_t tab = line.find('\t');
+        rows.emplace_back(line.substr(0, tab), line.substr(tab + 1));
+    }
+    return rows;
+}
+
+// The turned files report their size turned from the header on.
+TEST(ExifCorpus, OrientationAgreesWithExiftoolAndTurnsTheHeaderSize)
+{
+    if (!std::filesystem::is_directory(CorpusDir))
+        GTEST_SKIP() << "no EXIF corpus at " << CorpusDir;
+    const auto rows = ReadOrientations();
+    ASSERT_FALSE(rows.empty());
+    int turned = 0;
+    for (const auto& [file, value] : rows) {
+        const std::string path = (CorpusDir / file).string();
+        const int expected = value == "-" ? 1 : std::stoi(value);
+        EXPECT_EQ(ReadOrientation(path), expected) << file;
+        TIJpeg jpeg;
+        jpeg.LoadFromFile(path);
+        EXPECT_EQ(jpeg.Orientation(), expected) << file;
+        if (expected != 6)
+            continue;
+        ++turned;
+        TIJpeg stored;
+        {
+            const TAutoOrientationScope off(false);
+            stored.LoadFromFile(path);
+        }
+        EXPECT_EQ(jpeg.GetWidth(), stored.GetHeight()) << file;
+        EXPECT_EQ(jpeg.GetHeight(), stored.GetWidth()) << file;
+    }
+    EXPECT_GT(turned, 0);
 }
 
 // Every camera file, the damaged ones included, loads its header and

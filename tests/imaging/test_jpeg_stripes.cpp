@@ -6,57 +6,20 @@
 #include "imaging/JpegStripes.h"
 #include "imaging/TaskPool.h"
 
-#include "FixtureAlbum.h"
 #include "JpegEncoder.h"
-#include "TempDir.h"
+#include "StripeDecoding.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
-#include <cstring>
-#include <ostream>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Rows that change from one to the next in every channel, with noise: any
-// row decoded with the wrong neighbours shows.
-Samples Texture(int width, int height, int components)
-{
-    Samples pixels(std::size_t(width) * std::size_t(height) * std::size_t(components));
-    std::uint32_t noise = 12345;
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        noise = noise * 1103515245u + 12345u;
-        const int x = int(i / std::size_t(components)) % width, y = int(i / std::size_t(components)) / width;
-        const int c = int(i % std::size_t(components));
-        pixels[i] = std::uint8_t(x * 3 + y * (7 + 4 * c) + int(noise >> 26));
-    }
-    return pixels;
-}
-
-constexpr int kWidth = 203;
-constexpr int kHeight = 517;
-
-struct Encoding {
-    const char* Name;
-    J_COLOR_SPACE Input;
-    int Components;
-    void (*Adjust)(jpeg_compress_struct&);
-};
-
-void PrintTo(const Encoding& e, std::ostream* os)
-{
-    *os << e.Name;
-}
-
-void Sample(jpeg_compress_struct& c, int h, int v)
-{
-    c.comp_info[0].h_samp_factor = h;
-    c.comp_info[0].v_samp_factor = v;
-}
+constexpr int kWidth = kStripeWidth;
+constexpr int kHeight = kStripeHeight;
 
 // Every kind of upsampling, markers every row, every few rows and every few
 // MCUs that do not divide a row.
@@ -88,69 +51,12 @@ const Encoding kEncodings[] = {
      }},
 };
 
-std::string Encode(const Encoding& e, int width = kWidth, int height = kHeight)
-{
-    const Samples pixels = Texture(width, height, e.Components);
-    JpegEncoding encoding;
-    encoding.Width = width;
-    encoding.Height = height;
-    encoding.Input = e.Input;
-    encoding.Components = e.Components;
-    encoding.Adjust = e.Adjust;
-    const std::size_t stride = std::size_t(width) * std::size_t(e.Components);
-    return CompressJpeg(encoding, [&](int y) { return pixels.data() + stride * std::size_t(y); });
-}
-
-// A decode into top-down BGR rows aligned to 4 bytes, from the bytes or the
-// file at `path`, in one piece (stripes 0) or in stripes.
-struct Decoded {
-    int Code = 0;
-    std::vector<std::uint8_t> Pixels;
-};
-
-Decoded DecodeJpeg(std::string jpeg, int denominator, int stripes, const char* path = nullptr, bool bottomUp = false)
-{
-    JPEG_CORE_PROPERTIES p;
-    std::memset(&p, 0, sizeof p);
-    EXPECT_EQ(ijlInit(&p), IJL_OK);
-    p.JPGBytes = reinterpret_cast<std::uint8_t*>(jpeg.data());
-    p.JPGSizeBytes = jpeg.size();
-    p.JPGFile = path;
-    int width = 0, height = 0;
-    if (ijlRead(&p, IJL_JBUFF_READPARAMS) == IJL_OK) {
-        const TScaledSize size = ScaleDimensions(std::uint32_t(p.JPGWidth), std::uint32_t(p.JPGHeight),
-                                                 denominator == 8 ? 3 : denominator / 2);
-        width = int(size.Width);
-        height = int(size.Height);
-    }
-    Decoded out;
-    out.Pixels.assign(std::size_t(DibAlignedRowBytes(width, 3)) * std::size_t(std::max(height, 1)), 0);
-    p.DIBBytes = out.Pixels.data();
-    p.DIBWidth = width;
-    p.DIBHeight = bottomUp ? height : -height;
-    p.DIBPadBytes = DibPadBytes(width, 3);
-    const int modes[] = {IJL_JBUFF_READWHOLEIMAGE, IJL_JBUFF_READONEHALF, IJL_JBUFF_READONEQUARTER, 0,
-                         IJL_JBUFF_READONEEIGHTH};
-    int mode = modes[denominator / 2];
-    if (path)
-        mode -= 1;  // the file mode of each pair
-    out.Code = stripes > 0 ? ReadJpegInStripes(p, denominator, stripes) : ijlRead(&p, mode);
-    ijlFree(&p);
-    return out;
-}
-
 std::size_t PlannedFor(const std::string& jpeg, int stripes)
 {
     TRestartLayout layout;
     if (!FindRestartLayout(reinterpret_cast<const std::uint8_t*>(jpeg.data()), jpeg.size(), layout))
         return 0;
     return PlanStripes(layout, stripes).size();
-}
-
-void ExpectSame(const Decoded& striped, const Decoded& whole)
-{
-    EXPECT_EQ(striped.Code, whole.Code);
-    EXPECT_TRUE(striped.Pixels == whole.Pixels) << "pixels differ";
 }
 
 }  // namespace
@@ -265,14 +171,7 @@ TEST_P(JpegStripesDecode, SamePixelsAsInOnePieceAtEveryScale)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Encodings, JpegStripesDecode, testing::ValuesIn(kEncodings),
-                         [](const testing::TestParamInfo<Encoding>& info) {
-                             std::string name;
-                             for (const char* c = info.param.Name; *c; ++c)
-                                 if (std::isalnum(static_cast<unsigned char>(*c)))
-                                     name += *c;
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Encodings, JpegStripesDecode, testing::ValuesIn(kEncodings), EncodingName);
 
 TEST(JpegStripesDecodeRows, BottomUpSectionsGetTheSameRows)
 {
@@ -285,29 +184,11 @@ TEST(JpegStripesDecodeDamage, DamagedDataGivesTheResultOfTheDecodeInOnePiece)
     const std::string jpeg = Encode(kEncodings[0]);
     TRestartLayout layout;
     ASSERT_TRUE(FindRestartLayout(reinterpret_cast<const std::uint8_t*>(jpeg.data()), jpeg.size(), layout));
-    std::vector<std::string> damaged;
-    // Cut anywhere: in the header, in the scan, just before its end.
-    for (const std::size_t length : {std::size_t(300), layout.ScanStart + 10, jpeg.size() / 2, jpeg.size() - 3})
-        damaged.push_back(jpeg.substr(0, length));
-    // Garbage in the entropy data that keeps every marker: the stripes decode
-    // it as the whole decode does, through its resynchronisation at markers.
-    std::uint32_t noise = 99;
-    for (int trial = 0; trial < 40; ++trial) {
-        std::string bytes = jpeg;
-        const int flips = 1 + trial % 25;
-        for (int f = 0; f < flips; ++f) {
-            noise = noise * 1103515245u + 12345u;
-            const std::size_t at = layout.ScanStart + 1 + noise % (layout.ScanEnd - layout.ScanStart - 2);
-            if (std::uint8_t(bytes[at]) != 0xFF && std::uint8_t(bytes[at - 1]) != 0xFF)
-                bytes[at] = char((noise >> 8) % 0xFF);
-        }
-        damaged.push_back(bytes);
-    }
-    // Markers damaged: the decode in one piece for both.
-    std::string marker = jpeg;
-    marker[layout.Restarts[7] + 1] = char(0xC4);
-    damaged.push_back(marker);
-
+    // Cut anywhere, garbage in the entropy data that keeps every marker (the
+    // stripes decode it as the whole decode does, through its
+    // resynchronisation at markers), a marker damaged (the decode in one
+    // piece for both).
+    const std::vector<std::string> damaged = DamagedCopies(jpeg, layout.ScanStart, layout.ScanEnd, layout.Restarts[7] + 1);
     int striped = 0;
     for (std::size_t i = 0; i < damaged.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "damaged file " << i);
@@ -324,21 +205,11 @@ TEST(JpegStripesProgram, PhotosWithMarkersAreDecodedInStripesFromFilesAndBuffers
         GTEST_SKIP() << "one core: no stripes";
     const Encoding rows = kEncodings[3];
     const std::string jpeg = Encode(rows, 1280, 960);
-    const std::string plain = Encode({"", JCS_RGB, 3, [](jpeg_compress_struct& c) { Sample(c, 2, 1); }}, 1280, 960);
     const auto bytes = [](const std::string& s) { return reinterpret_cast<const std::uint8_t*>(s.data()); };
     EXPECT_GE(PlannedStripes(bytes(jpeg), jpeg.size()), 2);
-    EXPECT_EQ(PlannedStripes(bytes(plain), plain.size()), 0);
     // A thumbnail-sized photo is not worth it.
     const std::string small = Encode(rows, 200, 150);
     EXPECT_EQ(PlannedStripes(bytes(small), small.size()), 0);
 
-    TempDir dir;
-    const std::string path = dir.File("001.jpg", jpeg);
-    for (const int denominator : {1, 2, 4, 8}) {
-        SCOPED_TRACE(testing::Message() << "1/" << denominator);
-        const Decoded whole = DecodeJpeg(jpeg, denominator, 1);
-        ASSERT_EQ(whole.Code, IJL_OK);
-        ExpectSame(DecodeJpeg(jpeg, denominator, 0), whole);
-        ExpectSame(DecodeJpeg(jpeg, denominator, 0, path.c_str()), whole);
-    }
+    ExpectProgramDecodesAsInOnePiece(jpeg);
 }

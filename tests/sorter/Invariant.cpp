@@ -99,6 +99,13 @@ std::vector<std::string> CheckInvariant(const std::vector<std::string>& folders,
         if (!wanted && comment)
             faults.push_back("photo " + id + " (" + photo.Name + ") got the comment \"" + comment->Bytes + "\"");
     }
+    // A comment apart from any photo is one that had none, not a spare name
+    // of another's.
+    for (const TFile& f : files)
+        if (EndsWith(f.Name, ".txt") && !Beside(files, f.Folder, Stem(f.Name) + ".jpg") &&
+            std::none_of(expected.Orphans.begin(), expected.Orphans.end(),
+                         [&](const std::string& id) { return f.Bytes == CommentBytes(id); }))
+            faults.push_back("a comment apart from its photo: " + f.Name);
     for (const std::string& id : expected.Orphans) {
         const auto kept = std::find_if(files.begin(), files.end(), [&](const TFile& f) {
             return f.Bytes == CommentBytes(id) && EndsWith(f.Name, ".txt") &&

@@ -3,7 +3,8 @@
 // every photo's bytes once on disk under a ".jpg" name, with its own
 // comment beside it (or none when it had none), no temporary name left, and
 // every comment without photo still on disk under a name no photo pairs
-// with, and no other file (a journal, a temporary copy) left behind.
+// with, no other comment apart from a photo (a spare name of one), and no
+// other file (a journal, a temporary copy) left behind.
 // Photos and comments are told apart by their contents.
 
 #include <map>

@@ -11,9 +11,10 @@
 
 #include "platform/Album.h"
 #include "platform/Files.h"
-#include "sorter/Deplacements.h"
 #include "sorter/Disque.h"
 #include "sorter/Enregistrement.h"
+#include "sorter/Envoi.h"
+#include "sorter/Journal.h"
 #include "sorter/Restes.h"
 #include "sorter/Trieur.h"
 
@@ -80,10 +81,13 @@ protected:
         TDisque disque;
         return EnregistreMois(disque, t).Etat == TResultatEnregistrement::Enregistre;
     }
-    bool Move(const AnsiString& from, const AnsiString& to) const
+    // Photo `name` of the month sent to the inbox `boite` as the remove
+    // does, under `stamp`.
+    bool Send(const AnsiString& name, const AnsiString& boite, const AnsiString& stamp) const
     {
         TDisque disque;
-        return DeplacePhoto(disque, from + ".jpg", from + ".txt", to + ".jpg", to + ".txt");
+        return EnvoieALaBoite(disque, TApercu(RepMois(), name), boite, [&] { return stamp; }).Etat ==
+               TEnvoi::Envoye;
     }
 
     std::vector<std::string> Faults() const { return CheckInvariant({Month(), Inbox(), Outside()}, Expected); }
@@ -121,7 +125,7 @@ TEST_F(Save, AfterARemoveTheRestClosesUp)
     Photo(Month(), "002.jpg", "B");
     Photo(Month(), "003.jpg", "C");
     const AnsiString stamp = "2004 3 9 8 5 7 42";
-    ASSERT_TRUE(Move(RepMois() + "002", Boite() + stamp));
+    ASSERT_TRUE(Send("002.jpg", Boite(), stamp));
     EXPECT_EQ(ReadFile(Inbox() + "/" + stamp + ".txt"), CommentBytes("B"));
     TTrieur t = List({{Month(), "001.jpg"}, {Month(), "003.jpg"}});
     Run(t);
@@ -241,7 +245,7 @@ TEST_F(Save, AFinalNameTakenByAPhotoOutsideTheListGivesAFreeNumber)
     Photo(Month(), "002.jpg", "B");
     Photo(Month(), "003.jpg", "C");
     QDir(QString::fromStdString(Inbox())).removeRecursively();
-    EXPECT_FALSE(Move(RepMois() + "002", Boite() + "s"));
+    EXPECT_FALSE(Send("002.jpg", Boite(), "s"));
     TTrieur t = List({{Month(), "001.jpg"}, {Month(), "003.jpg"}});
     Run(t);
     EXPECT_EQ(NumberedOrder(Month()), "A B C");  // C could not be 002: it is 003
@@ -293,6 +297,42 @@ TEST_F(Save, LeftoversOfASaveKilledAfterTheFirstPassComeBackWhenListed)
     EXPECT_EQ(t.Nombre(), 3);
     EXPECT_EQ(NumberedOrder(Month()), "C A B");
     EXPECT_EQ(Join(Faults()), "");
+}
+
+// A journal left by an older save, the folder changed since: what lies
+// under the temporary name is another photo, not the copy the journal
+// planned. Recovery deletes no file that is not the one planned or its
+// copy, whether the copies were noted whole or not.
+TEST_F(Save, AJournalThatNoLongerMatchesTheFolderDeletesNothing)
+{
+    for (const bool noted : {true, false}) {
+        SCOPED_TRACE(noted ? "copies noted whole" : "copies not noted");
+        std::filesystem::remove_all(Month());
+        std::filesystem::remove_all(Inbox());
+        SetUp();
+        Expected = {};
+        Photo(Inbox(), "x.jpg", "X");
+        Photo(Month(), "001.jpg", "A");
+        TDisque disque;
+        TEtatJournal plan;
+        plan.Prevus.resize(2);
+        for (TPrevu& p : plan.Prevus) {
+            const AnsiString from = &p == &plan.Prevus[0] ? Boite() + "x" : RepMois() + "001";
+            p.Photo = from + ".jpg";
+            p.Info = from + ".txt";
+            p.AvecInfo = true;
+            p.IdPhoto = *disque.Identite(p.Photo);
+            p.IdInfo = *disque.Identite(p.Info);
+        }
+        TJournal journal(RepMois());
+        ASSERT_TRUE(journal.Ecrit(plan));
+        if (noted)
+            journal.NoteCopies(1);
+        Photo(Month(), "001.jpg~", "Z", true, "001.txt~");
+        Listed();
+        EXPECT_EQ(Join(Faults()), "");
+        EXPECT_EQ(ReadFile(Inbox() + "/x.jpg"), PhotoBytes("X"));
+    }
 }
 
 // --- As a user bound by permissions ------------------------------------
@@ -363,7 +403,7 @@ TEST_F(SaveAsUser, APhotoThatCannotLeaveAReadOnlyMonthLeavesNoCopyInTheInbox)
     Photo(Month(), "001.jpg", "A");
     ::chmod(Month().c_str(), 0555);
     AsUnprivilegedUser({Dir.Path(), inbox}, [&] {
-        EXPECT_FALSE(Move(RepMois() + "001", Rep(inbox) + "2004 3 9 8 5 7 42"));
+        EXPECT_FALSE(Send("001.jpg", Rep(inbox), "2004 3 9 8 5 7 42"));
     });
     ::chmod(Month().c_str(), 0755);
     EXPECT_EQ(FolderNames(inbox), std::set<std::string>{});

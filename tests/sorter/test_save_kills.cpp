@@ -17,6 +17,7 @@
 #include "platform/Album.h"
 #include "sorter/Disque.h"
 #include "sorter/Enregistrement.h"
+#include "sorter/Envoi.h"
 #include "sorter/Noms.h"
 #include "sorter/Restes.h"
 #include "sorter/Trieur.h"
@@ -25,6 +26,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -146,6 +148,39 @@ private:
     std::vector<TEntry> Entries;
 };
 
+// Where an album lies for one test: on the Linux disk or on a FUSE disk
+// mounted for it, with its inbox there or on a tmpfs, and a folder outside
+// the album.
+struct AlbumDisks {
+    void Mount(Disk disk, bool inboxElsewhere)
+    {
+        Root = Dir.Path();
+        if (disk != Disk::Linux) {
+            if (!FuseDisk::Possible())
+                GTEST_SKIP() << "no /dev/fuse on this machine: no exFAT or NTFS disk can be mounted";
+            Mounted = std::make_unique<FuseDisk>(disk == Disk::ExFat ? FuseDisk::ExFat : FuseDisk::Ntfs);
+            ASSERT_FALSE(Mounted->Path().empty()) << Mounted->Error();
+            Root = Mounted->Path();
+        }
+        Inbox = Root + "/A_Trier";
+        if (inboxElsewhere) {
+            Shm = "/dev/shm/pellimar-inbox-" + std::to_string(::getpid());
+            Inbox = Shm;
+        }
+    }
+    ~AlbumDisks()
+    {
+        if (!Shm.empty())
+            fs::remove_all(Shm);
+    }
+
+    TempDir Dir;
+    TempDir Outside;
+    std::unique_ptr<FuseDisk> Mounted;
+    std::string Shm;
+    std::string Root, Inbox;
+};
+
 struct Row {
     const char* Name;
     void (*Build)(Album&);
@@ -183,14 +218,16 @@ void HardLinkedComments(Album& a)
 }
 
 // Photos brought in from an inbox on another file system, one of them
-// without a comment.
+// without a comment, two with one comment file under two names.
 void InboxElsewhere(Album& a)
 {
     a.Photo(a.Month(), "001.jpg", "A", "A");
     a.Photo(a.Month(), "002.jpg", "B", "B");
     a.Photo(a.Month(), "003.jpg", "C");
-    a.Photo(a.Inbox(), "2004 3 9 8 5 7 42.jpg", "X", "X");
-    a.Photo(a.Inbox(), "2004 3 9 8 5 7 43.jpg", "Y", "Y");
+    a.Photo(a.Inbox(), "2004 3 9 8 5 7 42.jpg", "X", "XY");
+    a.Photo(a.Inbox(), "2004 3 9 8 5 7 43.jpg", "Y");
+    a.Expected.CommentOf["Y"] = "XY";
+    Album::SameComment(a.Inbox(), "2004 3 9 8 5 7 42.txt", "2004 3 9 8 5 7 43.txt");
     a.Photo(a.Inbox(), "2004 3 9 8 5 7 44.jpg", "Z");
     a.Place(a.Inbox(), "2004 3 9 8 5 7 42.jpg", "X");
     a.Place(a.Month(), "002.jpg", "B");
@@ -258,30 +295,12 @@ protected:
 
     void SetUp() override
     {
-        const Disk disk = std::get<1>(GetParam());
-        std::string root = Dir.Path();
-        if (disk != Disk::Linux) {
-            if (!FuseDisk::Possible())
-                GTEST_SKIP() << "no /dev/fuse on this machine: no exFAT or NTFS disk can be mounted";
-            Mounted = std::make_unique<FuseDisk>(disk == Disk::ExFat ? FuseDisk::ExFat : FuseDisk::Ntfs);
-            ASSERT_FALSE(Mounted->Path().empty()) << Mounted->Error();
-            root = Mounted->Path();
-        }
-        // The inbox on another file system for the row that asks for it:
-        // a tmpfs.
-        std::string inbox = root + "/A_Trier";
-        if (TheRow().Build == InboxElsewhere) {
-            Shm = "/dev/shm/pellimar-inbox-" + std::to_string(::getpid());
-            inbox = Shm;
-        }
-        TheAlbum = std::make_unique<Album>(root, inbox, Outside.Path());
+        ASSERT_NO_FATAL_FAILURE(Disks.Mount(std::get<1>(GetParam()), TheRow().Build == InboxElsewhere));
+        if (IsSkipped())
+            return;
+        TheAlbum = std::make_unique<Album>(Disks.Root, Disks.Inbox, Disks.Outside.Path());
     }
-    void TearDown() override
-    {
-        TheAlbum.reset();
-        if (!Shm.empty())
-            fs::remove_all(Shm);
-    }
+    void TearDown() override { TheAlbum.reset(); }
 
     // The state after the save stopped, however it stopped: the listing
     // recovers it, and a second save of the month as listed keeps it.
@@ -306,14 +325,61 @@ protected:
         return NumberedOrder(TheAlbum->Month());
     }
 
-    TempDir Dir;
-    TempDir Outside;
-    std::unique_ptr<FuseDisk> Mounted;
-    std::string Shm;
+    AlbumDisks Disks;
     std::unique_ptr<Album> TheAlbum;
 };
 
 constexpr int Cut = 3;
+
+// Work on the disk in a child: whole (its time), cut after change k (its
+// exit status, Cut when cut), or killed at a moment.
+using TWork = std::function<void(TDisque&)>;
+
+std::chrono::steady_clock::duration RunWhole(const TWork& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    ChildProcess whole([&] {
+        TDisque disque;
+        work(disque);
+    });
+    EXPECT_EQ(whole.Wait(std::chrono::seconds(60)), 0);
+    return std::chrono::steady_clock::now() - start;
+}
+
+std::optional<int> RunCut(int k, const TWork& work)
+{
+    ChildProcess child([&] {
+        int changes = 0;
+        TDisque disque([&] {
+            if (++changes == k)
+                ::_exit(Cut);
+        });
+        work(disque);
+    });
+    return child.Wait(std::chrono::seconds(60));
+}
+
+void RunKilled(long microseconds, const TWork& work)
+{
+    ChildProcess child([&] {
+        TDisque disque;
+        work(disque);
+        ::pause();  // killed, if not before
+    });
+    std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
+}
+
+// Moments within a run of `duration`, the same in every run of the tests.
+std::vector<long> Moments(std::chrono::steady_clock::duration duration, int count)
+{
+    std::mt19937 random(20040309);
+    const auto span = std::chrono::duration_cast<std::chrono::microseconds>(duration).count();
+    std::uniform_int_distribution<long> moment(0, std::max<long>(span, 1));
+    std::vector<long> moments;
+    for (int i = 0; i < count; ++i)
+        moments.push_back(moment(random));
+    return moments;
+}
 
 // Cut after change k of the save (a rename, a copy named, a delete); every
 // k in turn until the save ends by itself, or a spread of them for a large
@@ -322,16 +388,11 @@ TEST_P(SaveKilled, NothingIsLostOrMismatched)
 {
     Album& a = *TheAlbum;
     Build();
-    const auto start = std::chrono::steady_clock::now();
-    {
-        ChildProcess whole([&] {
-            TTrieur t = a.List();
-            TDisque disque;
-            EnregistreMois(disque, t);
-        });
-        ASSERT_EQ(whole.Wait(std::chrono::seconds(60)), 0);
-    }
-    const auto duration = std::chrono::steady_clock::now() - start;
+    const TWork save = [&](TDisque& disque) {
+        TTrieur t = a.List();
+        EnregistreMois(disque, t);
+    };
+    const auto duration = RunWhole(save);
     EXPECT_EQ(NumberedOrder(a.Month()), a.Saved());
     EXPECT_EQ(Join(a.Faults()), "");
 
@@ -343,16 +404,7 @@ TEST_P(SaveKilled, NothingIsLostOrMismatched)
     for (int n = 0;; ++n) {
         const int k = Large() ? spread[std::size_t(n)] : n + 1;
         const std::string was = Build();
-        ChildProcess child([&] {
-            TTrieur t = a.List();
-            int changes = 0;
-            TDisque disque([&] {
-                if (++changes == k)
-                    ::_exit(Cut);
-            });
-            EnregistreMois(disque, t);
-        });
-        const std::optional<int> code = child.Wait(std::chrono::seconds(60));
+        const std::optional<int> code = RunCut(k, save);
         ASSERT_TRUE(code.has_value());
         Check(was, "cut after change " + std::to_string(k));
         if (*code != Cut || (Large() && std::size_t(n + 1) == spread.size()))
@@ -360,22 +412,9 @@ TEST_P(SaveKilled, NothingIsLostOrMismatched)
         ASSERT_LT(n, 400) << "the save never ended";
     }
 
-    std::mt19937 random(20040309);
-    const auto span = std::chrono::duration_cast<std::chrono::microseconds>(duration).count();
-    std::uniform_int_distribution<long> moment(0, std::max<long>(span, 1));
-    const int kills = Large() ? (fuse ? 1 : 3) : 8;
-    for (int i = 0; i < kills; ++i) {
+    for (const long at : Moments(duration, Large() ? (fuse ? 1 : 3) : 8)) {
         const std::string was = Build();
-        const long at = moment(random);
-        {
-            ChildProcess child([&] {
-                TTrieur t = a.List();
-                TDisque disque;
-                EnregistreMois(disque, t);
-                ::pause();  // killed, if not before
-            });
-            std::this_thread::sleep_for(std::chrono::microseconds(at));
-        }
+        RunKilled(at, save);
         Check(was, "killed after " + std::to_string(at) + " us");
     }
 }
@@ -390,6 +429,87 @@ INSTANTIATE_TEST_SUITE_P(Albums, SaveKilled,
                          ::testing::Combine(::testing::Range(0, int(std::size(Rows))),
                                             ::testing::Values(Disk::Linux, Disk::ExFat, Disk::Ntfs)),
                          Name);
+
+// Photo 2 of 3 sent back to the inbox, its comment one file with photo 3's
+// (a copy where the disk has no links), on every disk, the inbox there or
+// on a tmpfs: cut after every change, and killed at random moments. After
+// each, the month is listed, which recovers what the send left: the photo
+// is in the month or in the inbox, with its comment beside it, and photo 3
+// keeps its own.
+class SendKilled : public ::testing::TestWithParam<std::tuple<Disk, bool>> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(Disks.Mount(std::get<0>(GetParam()), std::get<1>(GetParam())));
+        if (IsSkipped())
+            return;
+        TheAlbum = std::make_unique<Album>(Disks.Root, Disks.Inbox, Disks.Outside.Path());
+    }
+    void TearDown() override { TheAlbum.reset(); }
+
+    void Build()
+    {
+        Album& a = *TheAlbum;
+        a.Reset();
+        a.Photo(a.Month(), "001.jpg", "A", "A");
+        a.Photo(a.Month(), "002.jpg", "B", "BC");
+        a.Photo(a.Month(), "003.jpg", "C");
+        a.Expected.CommentOf["C"] = "BC";
+        Album::SameComment(a.Month(), "002.txt", "003.txt");
+    }
+    void Check(const std::string& moment)
+    {
+        SCOPED_TRACE(moment);
+        Album& a = *TheAlbum;
+        a.Listed();
+        EXPECT_EQ(Join(a.Faults()), "");
+        const bool inMonth = PathExists(a.Month() + "/002.jpg");
+        EXPECT_NE(inMonth, PathExists(a.Inbox() + "/" + Stamp + ".jpg"));
+    }
+
+    static constexpr const char* Stamp = "2004 3 9 8 5 7 42";
+    AlbumDisks Disks;
+    std::unique_ptr<Album> TheAlbum;
+};
+
+TEST_P(SendKilled, ThePhotoAndItsCommentStayTogether)
+{
+    Album& a = *TheAlbum;
+    const TWork send = [&](TDisque& disque) {
+        EnvoieALaBoite(disque, TApercu(a.RepMois(), "002.jpg"), Utf8ToAnsi(a.Inbox()) + "/",
+                       [] { return AnsiString(Stamp); });
+    };
+    Build();
+    const auto duration = RunWhole(send);
+    EXPECT_EQ(FolderNames(a.Inbox()), (std::set<std::string>{std::string(Stamp) + ".jpg", std::string(Stamp) + ".txt"}));
+    EXPECT_EQ(Join(a.Faults()), "");
+    for (int k = 1;; ++k) {
+        Build();
+        const std::optional<int> code = RunCut(k, send);
+        ASSERT_TRUE(code.has_value());
+        Check("cut after change " + std::to_string(k));
+        if (*code != Cut)
+            break;
+        ASSERT_LT(k, 20) << "the send never ended";
+    }
+    for (const long at : Moments(duration, 6)) {
+        Build();
+        RunKilled(at, send);
+        Check("killed after " + std::to_string(at) + " us");
+    }
+}
+
+std::string SendName(const ::testing::TestParamInfo<std::tuple<Disk, bool>>& info)
+{
+    const char* disks[] = {"Linux", "ExFat", "Ntfs"};
+    return std::string("On") + disks[int(std::get<0>(info.param))] +
+           (std::get<1>(info.param) ? "InboxElsewhere" : "InboxBeside");
+}
+
+INSTANTIATE_TEST_SUITE_P(ToTheInbox, SendKilled,
+                         ::testing::Combine(::testing::Values(Disk::Linux, Disk::ExFat, Disk::Ntfs),
+                                            ::testing::Bool()),
+                         SendName);
 
 // exFAT does not change a folder's times when a file in it is renamed: the
 // month after photo 2 of 3 went to the inbox is read afresh by every step
@@ -406,13 +526,14 @@ TEST(SaveOnExFat, AfterARemoveTheRestClosesUp)
     a.Photo(a.Month(), "001.jpg", "A", "A");
     a.Photo(a.Month(), "002.jpg", "B", "B");
     a.Photo(a.Month(), "003.jpg", "C", "C");
+    // The save comes more than a tick of the folder's clock later.
+    ASSERT_TRUE(DateLongAgo(a.Month()));
+    TTrieur listed = a.Listed();
+    ASSERT_EQ(listed.Nombre(), 3);
     TDisque remove;
     ASSERT_TRUE(remove.Deplace(a.RepMois() + "002.jpg", Utf8ToAnsi(a.Inbox()) + "/s.jpg"));
     ASSERT_TRUE(remove.Deplace(a.RepMois() + "002.txt", Utf8ToAnsi(a.Inbox()) + "/s.txt"));
-    // The save comes more than a tick of the folder's clock later.
-    fs::last_write_time(a.Month(), fs::file_time_type::clock::now() - std::chrono::hours(1));
-    TTrieur listed = a.Listed();
-    ASSERT_EQ(listed.Nombre(), 2);
+    listed.Retire(2, 2);
     TDisque disque;
     EXPECT_EQ(EnregistreMois(disque, listed).Etat, TResultatEnregistrement::Enregistre);
     EXPECT_EQ(FolderNames(a.Month()), (std::set<std::string>{"001.jpg", "001.txt", "002.jpg", "002.txt"}));

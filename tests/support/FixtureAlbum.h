@@ -3,6 +3,7 @@
 // size a case needs (JpegEncoder.h), comments in Windows-1252.
 
 #include "JpegEncoder.h"
+#include "tools/ExifWriter.h"
 
 #include <cstdint>
 #include <string>
@@ -11,6 +12,16 @@ class QImage;
 
 // Gradients and grain that differ with the seed.
 QImage TexturedImage(int width, int height, unsigned seed);
+
+// The JPEG of `stored` (the pixels as a camera writes them) with an EXIF
+// block whose IFD0 holds the orientation alone.
+std::string OrientedJpeg(const QImage& stored, int orientation, ExifByteOrder order = ExifByteOrder::Intel);
+// Pixels to store with `orientation` so that, once turned upright, a
+// width x height picture shows a red block of `mark` pixels in its top-left
+// corner and a green one in its top-right corner on grey. Where each
+// stored corner goes is written out from the tag's definition (where the
+// stored first row and first column stand) rather than computed.
+QImage MarkedCorners(int width, int height, int mark, int orientation);
 
 class FixtureAlbum {
 public:
@@ -22,6 +33,8 @@ public:
                   std::uint32_t rgb = 0x808080);
     // A photo of TexturedImage: pixels that tell one decode from another.
     void AddTexturedPhoto(const std::string& relative, int width, int height, unsigned seed);
+    // A photo of `stored` with an EXIF orientation.
+    void AddOrientedPhoto(const std::string& relative, const QImage& stored, int orientation);
     void AddComment(const std::string& relative, const std::string& ansiText);
     void AddFolder(const std::string& relative);
 

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <thread>
 
 bool FuseDisk::Run(const std::vector<std::string>& command, std::string* output)
@@ -85,4 +86,15 @@ FuseDisk::~FuseDisk()
 const char* KindName(FuseDisk::Kind kind)
 {
     return kind == FuseDisk::ExFat ? "exFAT" : "NTFS";
+}
+
+bool DateLongAgo(const std::string& path)
+{
+    timespec old{};
+    ::clock_gettime(CLOCK_REALTIME, &old);
+    old.tv_sec -= 3600;
+    const timespec times[2] = {old, old};
+    struct stat st;
+    return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0 && ::stat(path.c_str(), &st) == 0 &&
+           st.st_mtim.tv_sec == old.tv_sec;
 }

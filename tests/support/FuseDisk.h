@@ -33,3 +33,8 @@ private:
 };
 
 const char* KindName(FuseDisk::Kind kind);
+
+// Dates a file or folder an hour back, as an album's months last changed
+// long ago; false when the disk did not keep it. Both times are given: the
+// exFAT daemon leaves them alone when asked to keep one of them.
+bool DateLongAgo(const std::string& path);

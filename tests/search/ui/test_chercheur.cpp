@@ -3,6 +3,7 @@
 // preview, « &Afficher » through the navigator, the load and save of
 // base.alb with their messages, and the main window's command.
 
+#include "AutoOrientation.h"
 #include "FixtureAlbum.h"
 #include "StartUpFixture.h"
 
@@ -323,6 +324,27 @@ TEST_F(SearchWindow, ASelectedResultShowsItsCommentAndAQuarterScalePreview)
     EXPECT_EQ(w.Image_apercu->size(), QSize(147, 110));
     QCoreApplication::processEvents();
     EXPECT_TRUE(Dialogs.Log.empty()) << Messages().join('\n').toStdString();
+}
+
+// A 4000 x 3000 photo stored on its side (orientation 6) reports 750 x 1000
+// at one quarter: the preview is sized and drawn upright.
+TEST_F(SearchWindow, ThePreviewOfATurnedPhotoStandsUpright)
+{
+    const TAutoOrientationScope restore(true);
+    FixtureAlbum album(Album.Path());
+    WriteFile(Album / "2004/02/001.jpg", OrientedJpeg(MarkedCorners(3000, 4000, 512, 6), 6));
+    album.AddComment("2004/02/001", "mer");
+    ASSERT_TRUE(Start());
+    TForm_chercheur& w = Find("mer");
+    Select("2004\\02\\001.jpg");
+    EXPECT_EQ(w.Image_apercu->size(), QSize(111, 148));
+    const QImage shown = w.Image_apercu->grab().toImage();
+    EXPECT_GT(shown.pixelColor(2, 2).red(), 200);
+    EXPECT_GT(shown.pixelColor(shown.width() - 3, 2).green(), 160);
+    // Off from the main window's menu: the stored pixels, at once.
+    F_princ->RotationAuto->trigger();
+    EXPECT_EQ(w.Image_apercu->size(), QSize(148, 111));
+    EXPECT_LT(w.Image_apercu->grab().toImage().pixelColor(2, 2).red(), 200);
 }
 
 TEST_F(SearchWindow, AfficherShowsThePhotoThroughTheNavigatorAndCloses)

@@ -3,7 +3,9 @@
 // question, new months, the open dialog, the comment, saving and the
 // navigator brought to the saved month.
 
+#include "AutoOrientation.h"
 #include "FixtureAlbum.h"
+#include "FuseDisk.h"
 #include "StartUpFixture.h"
 
 #include "app/ui/U_info.h"
@@ -11,6 +13,7 @@
 #include "imaging/IJpeg.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Image.h"
+#include "sorter/Verrou.h"
 #include "sorter/ui/U_trieur.h"
 
 #include <QAction>
@@ -73,7 +76,8 @@ protected:
 
     static TTrieur& Model() { return *F_trieur->Trieur; }
     static std::string Root() { return QDir::currentPath().toStdString(); }
-    std::string Disk(const std::string& relative) const { return Album / relative; }
+    // A file of the album, wherever the album lies.
+    static std::string Disk(const std::string& relative) { return Root() + "/" + relative; }
 
     // The list by the first three letters of its file names: "001 004 002".
     static std::string Order()
@@ -170,6 +174,41 @@ TEST_F(Sorter, OpensOnTheNavigatorsPhotoAtTheTopOfTheStrip)
     EXPECT_FALSE(F_princ->Trieur->isChecked());
     EXPECT_EQ(Asked(LeaveQuestion), 0);
 }
+
+// A 4000 x 3000 photo stored on its side (orientation 6): the strip and the
+// preview size it upright, 375 x 500 at one eighth and 1500 x 2000 at one
+// half; off, as stored.
+class OrientedSorter : public Sorter, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(OrientedSorter, SizesTheSlotAndThePreviewUpright)
+{
+    const bool on = GetParam();
+    const TAutoOrientationScope restore(true);  // what the loads of other tests find
+    WriteFile(Album / "2004/03/001.jpg", OrientedJpeg(MarkedCorners(3000, 4000, 512, 6), 6));
+    Settings().WriteBool("PrRotation", on);
+    Open(0, 0, 0);
+    const auto expectTurned = [](bool turned) {
+        EXPECT_EQ(F_trieur->Images[0]->size(), turned ? QSize(59, 79) : QSize(79, 59));
+        EXPECT_EQ(F_trieur->I_grande->size(), turned ? QSize(239, 319) : QSize(319, 239));
+        for (TImage* image : {F_trieur->Images[0], F_trieur->I_grande}) {
+            const QImage shown = image->grab().toImage();
+            const QColor topLeft = shown.pixelColor(2, 2), topRight = shown.pixelColor(shown.width() - 3, 2);
+            EXPECT_EQ(topLeft.red() > 200, turned) << image->width();
+            EXPECT_EQ(topRight.green() > 160, turned) << image->width();
+        }
+    };
+    expectTurned(on);
+    // The main window's switch reloads the strip, whose kept pictures were
+    // decoded the other way, and the preview; the comment stays as edited.
+    F_trieur->M_info->setPlainText("en cours");
+    F_princ->RotationAuto->trigger();
+    expectTurned(!on);
+    F_princ->RotationAuto->trigger();
+    expectTurned(on);
+    EXPECT_EQ(F_trieur->M_info->toPlainText(), "en cours");
+}
+
+INSTANTIATE_TEST_SUITE_P(Switch, OrientedSorter, ::testing::Bool());
 
 TEST_F(Sorter, APhotoBeyondTheHundredthOpensTheStripOnItself)
 {
@@ -350,6 +389,35 @@ TEST_F(Sorter, AReadOnlyMonthSaysWhyAndKeepsTheArrangementOnScreen)
     EXPECT_EQ(Order(), "003 001 002 004 005 006");
     EXPECT_EQ(DiskColours("2004/03", 6), (std::vector<int>{1, 2, 3, 4, 5, 6}));
     F_trieur->EnregistrerClick();  // writable again: saved
+    EXPECT_FALSE(F_trieur->Modifie);
+    EXPECT_EQ(DiskColours("2004/03", 6), (std::vector<int>{3, 1, 2, 4, 5, 6}));
+}
+
+// Another window saves the month: the save, and the remove that would send
+// a photo to the inbox meanwhile, are refused with the reason, and the
+// arrangement stays on screen, to be saved once the month is free.
+TEST_F(Sorter, AMonthAnotherWindowSavesIsSaidAndTheArrangementStays)
+{
+    const QString busy = QString::fromUtf8("Ce mois est en cours d'enregistrement dans une autre fenêtre.");
+    MakeAlbum();
+    Open(0, 1, 0);
+    F_trieur->ScrollBar1->setValue(1);
+    F_trieur->ImageClick(3);
+    F_trieur->SpeedButtons[0]->click();  // 003 first
+    {
+        const TVerrouMois other(Utf8ToAnsi(Disk("2004/03/")), std::chrono::milliseconds(0));
+        ASSERT_TRUE(other.Pris());
+        F_trieur->Enregistrer->trigger();
+        EXPECT_EQ(Asked(busy), 1);
+        F_trieur->SBSuppr[1]->click();
+        EXPECT_EQ(Asked(busy), 2);
+        EXPECT_TRUE(F_trieur->Modifie);
+        EXPECT_EQ(Order(), "003 001 002 004 005 006");
+        EXPECT_EQ(Slots(), "11111");
+        EXPECT_EQ(DiskColours("2004/03", 6), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+        EXPECT_TRUE(QDir(QString::fromStdString(Disk("A_Trier"))).isEmpty());
+    }
+    F_trieur->Enregistrer->trigger();
     EXPECT_FALSE(F_trieur->Modifie);
     EXPECT_EQ(DiskColours("2004/03", 6), (std::vector<int>{3, 1, 2, 4, 5, 6}));
 }
@@ -585,6 +653,78 @@ TEST_F(Sorter, ACommentThatCannotBeReadIsReportedOnceAtTheFirstPaint)
     EXPECT_TRUE(F_trieur->Initialise);
     ASSERT_EQ(Dialogs.Log.size(), 1u);
     EXPECT_EQ(Dialogs.Log[0].Kind, "error");
+}
+
+}  // namespace
+
+namespace {
+
+// The album on an exFAT disk, where renaming a file leaves its folder's
+// times as they were: whatever the window lists after its own moves is
+// read from the disk, not from what an earlier look at the folder kept.
+class SorterOnExFat : public Sorter {
+protected:
+    void SetUp() override
+    {
+        Sorter::SetUp();
+        if (!FuseDisk::Possible())
+            GTEST_SKIP() << "no /dev/fuse on this machine: no exFAT disk can be mounted";
+        Disk_ = std::make_unique<FuseDisk>(FuseDisk::ExFat);
+        ASSERT_FALSE(Disk_->Path().empty()) << Disk_->Error();
+        QDir::setCurrent(QString::fromStdString(Disk_->Path()));
+        FixtureAlbum(Root()).AddFolder("A_Trier");
+    }
+    void TearDown() override
+    {
+        Sorter::TearDown();  // back out of the disk before it goes
+        Disk_.reset();
+    }
+    // The month as a folder last changed long ago, as an album's months are.
+    static void Settle(const std::string& month) { ASSERT_TRUE(DateLongAgo(Disk(month))); }
+
+    std::unique_ptr<FuseDisk> Disk_;
+};
+
+TEST_F(SorterOnExFat, AfterARemoveTheSaveClosesUpTheMonth)
+{
+    FixtureAlbum album(Root());
+    for (int i = 1; i <= 3; ++i) {
+        album.AddPhoto("2004/03/00" + std::to_string(i), 64, 48, Colours[i - 1]);
+        album.AddComment("2004/03/00" + std::to_string(i), "Photo " + std::to_string(i));
+    }
+    Settle("2004/03");
+    Open(0, 0, 0);
+    ASSERT_EQ(Order(), "001 002 003");
+    F_trieur->ScrollBar1->setValue(1);
+    F_trieur->SBSuppr[1]->click();  // 002 to the inbox
+    F_trieur->EnregistrerClick();
+    EXPECT_EQ(QDir(QString::fromStdString(Disk("2004/03"))).entryList(QDir::Files, QDir::Name),
+              (QStringList{"001.jpg", "001.txt", "002.jpg", "002.txt"}));
+    EXPECT_EQ(DiskColours("2004/03", 2), (std::vector<int>{1, 3}));
+    EXPECT_EQ(ReadFile(Disk("2004/03/002.txt")), "Photo 3");
+    EXPECT_EQ(Order(), "001 002");
+    EXPECT_EQ(Slots(), "11000");
+}
+
+// Leftovers of a save cut off (no journal: an older version's) come back
+// under their numbers when the month is listed, and the strip shows them.
+TEST_F(SorterOnExFat, AMonthRecoveredFromLeftoversShowsItsPhotos)
+{
+    FixtureAlbum album(Root());
+    for (int i = 1; i <= 3; ++i) {
+        album.AddPhoto("2004/03/00" + std::to_string(i), 640, 480, Colours[i - 1]);
+        std::rename(Disk("2004/03/00" + std::to_string(i) + ".jpg").c_str(),
+                    Disk("2004/03/00" + std::to_string(i) + ".jpg~").c_str());
+    }
+    Settle("2004/03");
+    Open(0, 0, 0);
+    EXPECT_EQ(Order(), "001 002 003");
+    EXPECT_EQ(Slots(), "11100");
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(F_trieur->Images[std::size_t(k)]->size(), QSize(80, 60));
+    }
+    EXPECT_EQ(DiskColours("2004/03", 3), (std::vector<int>{1, 2, 3}));
 }
 
 }  // namespace
