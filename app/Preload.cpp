@@ -72,10 +72,10 @@ struct TPreloader::TEntry {
 
 int TPreloader::DefaultDecoders()
 {
-    return std::clamp(TTaskPool::Shared().Size() - 1, 1, MostHeld - 1);
+    return std::clamp(TTaskPool::Shared().Size() - 1, 1, 2);
 }
 
-TPreloader::TPreloader(int decoders) : Decoders_(std::max(decoders, 1))
+TPreloader::TPreloader(int decoders) : Decoders_(std::clamp(decoders, 1, MostHeld - 1))
 {
     try {
         Thread_ = std::thread([this] { Run(); });
@@ -235,11 +235,10 @@ void TPreloader::Follow(const AnsiString& shown, const std::vector<AnsiString>& 
         };
         const bool keyHeld = Unfinished();
         want(shown);
-        for (std::size_t i = 0; i < ahead.size() && i < 2; ++i)
+        const std::size_t depth = keyHeld ? std::size_t(Decoders_) : 2;
+        for (std::size_t i = 0; i < ahead.size() && i < depth; ++i)
             want(ahead[i]);
-        if (keyHeld && ahead.size() > 2)
-            want(ahead[2]);
-        else
+        if (!keyHeld)
             want(behind);
         for (const std::shared_ptr<TEntry>& entry : TEntries(Entries_))
             if (std::find(wanted.begin(), wanted.end(), entry) == wanted.end())

@@ -22,9 +22,10 @@ class TIJpeg;
 
 class TPreloader {
 public:
-    // At most `decoders` photos decode at once; by default one a core
-    // beside the window's thread, and no more than are held around the
-    // shown photo.
+    // At most `decoders` photos decode at once (up to three); by default
+    // two, or one where one core is all the window's thread leaves: each
+    // decode takes the free cores for its stripes too, and holds memory of
+    // its own while it runs.
     explicit TPreloader(int decoders = DefaultDecoders());
     // Drops what is queued and waits for a decode under way.
     ~TPreloader();
@@ -39,10 +40,10 @@ public:
     // the next steps in the direction of travel show, nearest first, and
     // the one a step back shows. Kept are the shown photo, two ahead and
     // the one behind; while the photos of the step before are still
-    // decoding (the key is held), a third ahead instead of the one behind.
-    // Their pixels are kept, or decoded in that order; every other photo's
-    // are dropped. The shown photo's decode starts at once, the others'
-    // at LookAhead.
+    // decoding (the key is held), the shown photo and one ahead for each
+    // decoder, as many as decode at once. Their pixels are kept, or
+    // decoded in that order; every other photo's are dropped. The shown
+    // photo's decode starts at once, the others' at LookAhead.
     void Follow(const AnsiString& shown, const std::vector<AnsiString>& ahead, const AnsiString& behind);
     // The shown photo is on screen: the photos around it may decode now.
     void LookAhead();

@@ -231,28 +231,33 @@ TEST_F(Preload, AShownPhotoWithoutPreloadIsDecodedFirstTheOthersOnceItIsShown)
     Preloader.Deliver(File("a"), early);
     EXPECT_FALSE(early.Decoded());
 
-    Preloader.Follow(File("b"), {File("c")}, File("a"));
     Preloader.LookAhead();
     Preloader.WaitIdle();
-    EXPECT_EQ(Preloader.Held(), (Names{File("b"), File("c"), File("a")}));
+    EXPECT_EQ(Preloader.Held(), (Names{File("b"), File("c")}));  // the one stepped to early is dropped
 }
 
 // Two ahead and the one behind after a pause; while the photos of the step
-// before still decode, as with the key held, a third ahead instead; never
-// more than that.
+// before still decode, as with the key held, one ahead for each decoder;
+// never more than that.
 TEST_F(Preload, LooksAheadAsFarAsItHoldsPhotos)
 {
-    FollowAndLookAhead(Preloader, File("a"), {File("b"), File("c"), File("d"), File("e")}, File("f"));
-    Preloader.WaitIdle();
-    EXPECT_EQ(Preloader.Held(), (Names{File("a"), File("b"), File("c"), File("f")}));
-
     WriteLarge("large");
-    FollowAndLookAhead(Preloader, File("large"), {File("b"), File("c"), File("d")}, File("a"));
-    WaitForDecodes(Preloader, 5);
-    FollowAndLookAhead(Preloader, File("b"), {File("c"), File("d"), File("e")}, File("large"));
-    Preloader.WaitIdle();
-    EXPECT_EQ(Preloader.Held(), (Names{File("b"), File("c"), File("d"), File("e")}));
-    EXPECT_LE(int(Preloader.Held().size()), TPreloader::MostHeld);
+    for (const int decoders : {1, 2, 3}) {
+        TPreloader preload(decoders);
+        FollowAndLookAhead(preload, File("a"), {File("b"), File("c"), File("d"), File("e")}, File("f"));
+        preload.WaitIdle();
+        EXPECT_EQ(preload.Held(), (Names{File("a"), File("b"), File("c"), File("f")})) << decoders;
+
+        FollowAndLookAhead(preload, File("large"), {File("b"), File("c"), File("d")}, File("a"));
+        WaitForDecodes(preload, 5);
+        FollowAndLookAhead(preload, File("b"), {File("c"), File("d"), File("e")}, File("large"));
+        preload.WaitIdle();
+        const Names ahead{File("c"), File("d"), File("e")};
+        Names expected{File("b")};
+        expected.insert(expected.end(), ahead.begin(), ahead.begin() + decoders);
+        EXPECT_EQ(preload.Held(), expected) << decoders;
+        EXPECT_LE(int(preload.Held().size()), TPreloader::MostHeld);
+    }
 }
 
 // Photos ahead decode side by side, each handed over as it ends.
