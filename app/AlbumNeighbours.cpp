@@ -9,58 +9,60 @@ int Count(const std::vector<AnsiString>& names)
     return int(names.size());
 }
 
-AnsiString PhotoFile(const AnsiString& year, const AnsiString& month, const AnsiString& photo)
+// The cursor on a month's first or last photo, or on none when it has none.
+void EnterMonth(const AnsiString& root, TAlbumCursor& c, int month, bool last)
 {
-    return PhotoPath(year, month, photo) + ".jpg";
+    c.Month = month;
+    c.Photos = month < 0 ? std::vector<AnsiString>()
+                         : ListPhotos(root, c.Years[std::size_t(c.Year)], c.Months[std::size_t(month)]);
+    c.Photo = c.Photos.empty() ? -1 : last ? Count(c.Photos) - 1 : 0;
 }
 
-// The first or the last photo of a month.
-AnsiString EndOfMonth(const AnsiString& root, const AnsiString& year, const AnsiString& month, bool last)
+// The cursor on a year's first month or its last, or on none.
+void EnterYear(const AnsiString& root, TAlbumCursor& c, int year, bool last)
 {
-    const std::vector<AnsiString> photos = ListPhotos(root, year, month);
-    if (photos.empty())
-        return {};
-    return PhotoFile(year, month, last ? photos.back() : photos.front());
+    c.Year = year;
+    c.Months = ListMonths(root, c.Years[std::size_t(year)]);
+    EnterMonth(root, c, c.Months.empty() ? -1 : last ? Count(c.Months) - 1 : 0, last);
 }
 
-// The first photo of a year's first month, or the last of its last month.
-AnsiString EndOfYear(const AnsiString& root, const AnsiString& year, bool last)
-{
-    const std::vector<AnsiString> months = ListMonths(root, year);
-    if (months.empty())
-        return {};
-    return EndOfMonth(root, year, last ? months.back() : months.front(), last);
-}
-
-AnsiString Next(const AnsiString& root, const TAlbumCursor& c)
+void StepForward(const AnsiString& root, TAlbumCursor& c)
 {
     if (c.Photo < Count(c.Photos) - 1)
-        return PhotoFile(c.Years[std::size_t(c.Year)], c.Months[std::size_t(c.Month)],
-                         c.Photos[std::size_t(c.Photo + 1)]);
-    if (c.Month < Count(c.Months) - 1)
-        return EndOfMonth(root, c.Years[std::size_t(c.Year)], c.Months[std::size_t(c.Month + 1)], false);
-    if (c.Year < Count(c.Years) - 1)
-        return EndOfYear(root, c.Years[std::size_t(c.Year + 1)], false);
-    return c.Years.empty() ? AnsiString() : EndOfYear(root, c.Years.front(), false);
+        ++c.Photo;
+    else if (c.Month < Count(c.Months) - 1)
+        EnterMonth(root, c, c.Month + 1, false);
+    else if (c.Year < Count(c.Years) - 1)
+        EnterYear(root, c, c.Year + 1, false);
+    else if (!c.Years.empty())
+        EnterYear(root, c, 0, false);
 }
 
-AnsiString Previous(const AnsiString& root, const TAlbumCursor& c)
+void StepBack(const AnsiString& root, TAlbumCursor& c)
 {
     // With no photo selected the step starts from the month.
     const int photo = c.Photo < 0 ? 0 : c.Photo;
     if (photo > 0)
-        return PhotoFile(c.Years[std::size_t(c.Year)], c.Months[std::size_t(c.Month)],
-                         c.Photos[std::size_t(photo - 1)]);
-    if (c.Month > 0)
-        return EndOfMonth(root, c.Years[std::size_t(c.Year)], c.Months[std::size_t(c.Month - 1)], true);
-    if (c.Year > 0)
-        return EndOfYear(root, c.Years[std::size_t(c.Year - 1)], true);
-    return c.Years.empty() ? AnsiString() : EndOfYear(root, c.Years.back(), true);
+        c.Photo = photo - 1;
+    else if (c.Month > 0)
+        EnterMonth(root, c, c.Month - 1, true);
+    else if (c.Year > 0)
+        EnterYear(root, c, c.Year - 1, true);
+    else if (!c.Years.empty())
+        EnterYear(root, c, Count(c.Years) - 1, true);
+}
+
+AnsiString ShownFile(const TAlbumCursor& c)
+{
+    if (c.Photo < 0)
+        return {};
+    return PhotoPath(c.Years[std::size_t(c.Year)], c.Months[std::size_t(c.Month)], c.Photos[std::size_t(c.Photo)]) +
+           ".jpg";
 }
 
 }  // namespace
 
-TNeighbours AlbumNeighbours(const AnsiString& root, const TAlbumCursor& cursor)
+std::vector<AnsiString> AlbumSteps(const AnsiString& root, const TAlbumCursor& cursor, bool forward, int count)
 {
     // A list below one with nothing selected holds nothing.
     TAlbumCursor c = cursor;
@@ -74,5 +76,13 @@ TNeighbours AlbumNeighbours(const AnsiString& root, const TAlbumCursor& cursor)
     }
     if (c.Photo < 0 || c.Photo >= Count(c.Photos))
         c.Photo = -1;
-    return {Next(root, c), Previous(root, c)};
+    std::vector<AnsiString> files;
+    for (int i = 0; i < count; ++i) {
+        if (forward)
+            StepForward(root, c);
+        else
+            StepBack(root, c);
+        files.push_back(ShownFile(c));
+    }
+    return files;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The photos one step away from the navigator's position, found as its next
-// and previous steps find them: across month and year boundaries, and at
-// either end of the album back round to its other end.
+// The photos a few steps away from the navigator's position, found as its
+// next and previous steps find them: across month and year boundaries, and
+// at either end of the album back round to its other end.
 
 #include "platform/Text.h"
 
@@ -18,13 +18,9 @@ struct TAlbumCursor {
     int Photo = -1;
 };
 
-// Photo files as the navigator loads them, "YYYY\MM\NNN.jpg"; empty when
-// the step shows no photo (an empty month or year on its way). At an end of
-// the album the step is the one that Yes to the end-of-album question takes.
-struct TNeighbours {
-    AnsiString Next;
-    AnsiString Previous;
-};
-
+// The photo files that `count` next (or previous) steps one after another
+// show, as the navigator loads them, "YYYY\MM\NNN.jpg"; empty for a step
+// that shows no photo (an empty month or year on its way). At an end of the
+// album the step is the one that Yes to the end-of-album question takes.
 // Months and years other than the cursor's are listed from the album root.
-TNeighbours AlbumNeighbours(const AnsiString& root, const TAlbumCursor& cursor);
+std::vector<AnsiString> AlbumSteps(const AnsiString& root, const TAlbumCursor& cursor, bool forward, int count);

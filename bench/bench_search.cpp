@@ -1,7 +1,8 @@
-// The keyword index on a generated album of 20 000 comment files of about
+// The keyword index on a generated album of 100 000 comment files of about
 // 30 words each, drawn from a vocabulary of 20 000 words (French accented
 // words among them) with a skewed, Zipf-like frequency: the rebuild beside a
-// bare listing and read of the same files (and beside the platform's own
+// bare listing and read of the same files, beside ripgrep listing the files
+// that hold a word with all its threads (and beside the platform's own
 // listing and reading, which it cannot go below, and its indexing alone on
 // comments in memory, which runs beside the reading), ChargeBase beside a bare
 // read and split into lines, SauveBase beside bare writes of the same bytes,
@@ -24,7 +25,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <malloc.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,7 +40,7 @@
 
 namespace {
 
-constexpr int Comments = 20000;
+constexpr int Comments = 100000;
 constexpr int WordsPerComment = 30;
 constexpr int Vocabulary = 20000;
 constexpr int CommentsPerMonth = 84;
@@ -174,6 +177,42 @@ void BM_IndexingOnly(benchmark::State& state)
         recueil.Installe(motsClefs);
         benchmark::DoNotOptimize(motsClefs.Nombre());
     }
+}
+
+// A word of plain letters, of middling frequency: what a user would look
+// for with ripgrep.
+std::string SearchedWord()
+{
+    for (std::size_t rank = 100;; ++rank) {
+        const AnsiString& word = Album->Words[rank];
+        if (std::all_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+            return word;
+    }
+}
+
+// ripgrep listing the files that hold the word, on every core.
+void BM_Ripgrep(benchmark::State& state)
+{
+    const std::string word = SearchedWord();
+    const std::string root = Album->Root();
+    const char* const arguments[] = {"rg", "-l", "--", word.c_str(), root.c_str(), nullptr};
+    posix_spawn_file_actions_t output;
+    posix_spawn_file_actions_init(&output);
+    posix_spawn_file_actions_addopen(&output, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    for (auto _ : state) {
+        pid_t child = 0;
+        if (posix_spawnp(&child, "rg", &output, nullptr, const_cast<char* const*>(arguments), environ) != 0) {
+            state.SkipWithError("ripgrep (rg) is not installed");
+            break;
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("ripgrep found nothing");
+            break;
+        }
+    }
+    posix_spawn_file_actions_destroy(&output);
 }
 
 std::vector<std::string> Listed(const std::string& folder)
@@ -322,6 +361,7 @@ void BM_WindowSearch(benchmark::State& state)
 BENCHMARK(BM_Rebuild)->Name("Rebuild/ParcourtAnnees")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlatformListAndRead)->Name("Rebuild/PlatformListAndRead")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ListAndRead)->Name("Rebuild/BareListAndRead")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Ripgrep)->Name("Rebuild/RipgrepList")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_IndexingOnly)->Name("Rebuild/IndexingOnly")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ChargeBase)->Name("Load/ChargeBase")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadAndSplit)->Name("Load/BareReadAndSplit")->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -359,6 +399,8 @@ int main(int argc, char** argv)
 
     benchmark::AddCustomContext("figure:Memory of the loaded index", IndexMemory());
     benchmark::AddCustomContext("pair:Rebuild vs a bare listing and read", "Rebuild/ParcourtAnnees Rebuild/BareListAndRead 1.5");
+    benchmark::AddCustomContext("pair:Rebuild vs rg -l of a word, all threads",
+                                "Rebuild/ParcourtAnnees Rebuild/RipgrepList 1.0");
     benchmark::AddCustomContext("pair:ChargeBase vs a bare read and split", "Load/ChargeBase Load/BareReadAndSplit 3");
     benchmark::AddCustomContext("pair:SauveBase vs a bare write", "Save/SauveBase Save/BareWrite 2");
     benchmark::AddCustomContext("pair:SauveBase vs a bare write and fsync", "Save/SauveBase Save/BareWriteFsync 2");

@@ -175,15 +175,24 @@ struct BenchAlbum {
 std::map<TKind, std::unique_ptr<BenchAlbum>> Albums;
 YesDialogs Answers;
 
+// What the window's loop runs after the photo's paint: the start of the
+// decodes around it. The other windows' paints are left out, as before.
+void AfterPaint()
+{
+    QCoreApplication::sendPostedEvents(F_princ, QEvent::MetaCall);
+}
+
 void Step()
 {
     F_info->B_suivClick();
     F_princ->I_Photo->repaint();
+    AfterPaint();
 }
 
-// Until the shown photo and its neighbours are decoded.
+// Until the shown photo and the photos around it are decoded.
 void Settle()
 {
+    ProcessMessages();
     if (F_princ && F_princ->Preload)
         F_princ->Preload->WaitIdle();
 }
@@ -216,6 +225,7 @@ void Jump()
     photos->setCurrentIndex((photos->currentIndex() + 3) % photos->count());
     F_info->Comb_photoChange();
     F_princ->I_Photo->repaint();
+    AfterPaint();
 }
 
 // Steps after a pause in which the neighbours are decoded.
@@ -340,7 +350,7 @@ void RegisterAll()
              0.12);
         Pair("Step to a preloaded neighbour, high quality, vs bare decode", "Step/PreloadedQuality", "BareDecode", kind,
              0.08);
-        Pair("Steps back to back vs bare decode each", "Step/BackToBack", "BareDecode", kind, 1.0);
+        Pair("Steps back to back vs bare decode each", "Step/BackToBack", "BareDecode", kind, 0.4);
         Pair("Step with nothing decoded ahead vs bare decode", "Step/Unloaded", "BareDecode", kind, 1.25);
         Pair("Step with nothing decoded ahead, high quality, vs bare decode", "Step/UnloadedQuality", "BareDecode",
              kind, 1.5);
@@ -351,6 +361,9 @@ void RegisterAll()
         Register("Jump", kind, BM_Jump);
         Register("BareDecode", kind, BM_BareDecode);
     }
+    Register("Step/Preloaded", CameraRestarts, BM_StepPreloaded, false);
+    Pair("Step to a preloaded neighbour, restart markers, vs bare decode", "Step/Preloaded", "BareDecode",
+         CameraRestarts, 0.06);
     Register("Step/Preloaded", CameraTagged, BM_StepPreloaded, false);
     Pair("Step to a preloaded neighbour vs bare decode", "Step/Preloaded", "BareDecode", CameraTagged, 0.08);
     Pair("Cold step (a jump), turned upright, vs bare decode", "Jump", "BareDecode", CameraTagged, 0.5);
@@ -425,7 +438,7 @@ void MemoryFigures(const std::string& bytes)
         char label[120], figure[160];
         std::snprintf(label, sizeof label, "figure:Peak memory stepping through %d photos, %s", MemoryPhotos, mode);
         std::snprintf(figure, sizeof figure,
-                      "%.2f decoded bitmaps above idle (idle %ld MiB, peak %ld MiB; target <= 3.2)",
+                      "%.2f decoded bitmaps above idle (idle %ld MiB, peak %ld MiB; target <= 5)",
                       double(peak - idle) / bitmap, idle >> 20, peak >> 20);
         benchmark::AddCustomContext(label, figure);
     }

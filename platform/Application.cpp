@@ -6,7 +6,11 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <chrono>
+#include <future>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 namespace {
 QString Title;
@@ -26,6 +30,33 @@ const QString& ApplicationTitle()
 void ProcessMessages()
 {
     QCoreApplication::processEvents();
+}
+
+void WhileRepainting(const std::function<void()>& work)
+{
+    std::exception_ptr error;
+    std::promise<void> ended;
+    const std::future<void> done = ended.get_future();
+    std::thread worker;
+    try {
+        worker = std::thread([&] {
+            try {
+                work();
+            } catch (...) {
+                error = std::current_exception();
+            }
+            ended.set_value();
+        });
+    } catch (const std::system_error&) {
+        work();  // without a thread the windows wait
+        return;
+    }
+    do
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    while (done.wait_for(std::chrono::milliseconds(15)) != std::future_status::ready);
+    worker.join();
+    if (error)
+        std::rethrow_exception(error);
 }
 
 TRect WorkArea()

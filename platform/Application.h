@@ -6,6 +6,7 @@
 #include "platform/Graphics.h"
 
 #include <exception>
+#include <functional>
 #include <stdexcept>
 #include <QString>
 
@@ -13,6 +14,10 @@ void SetApplicationTitle(const QString& title);
 const QString& ApplicationTitle();
 // Processes the queued window messages once, on this thread.
 void ProcessMessages();
+// Runs `work` on a thread of its own; meanwhile this thread lets the
+// windows repaint, and the user's input waits until the work ends. Raises
+// what the work raised.
+void WhileRepainting(const std::function<void()>& work);
 // The primary screen's desktop area without the task bar.
 TRect WorkArea();
 AnsiString ProgramFolder();

@@ -6,11 +6,16 @@
 #include "platform/Files.h"
 #include "platform/SafeFile.h"
 #include "platform/Streams.h"
+#include "imaging/TaskPool.h"
 #include "search/IndexationParallele.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <exception>
+#include <mutex>
+#include <utility>
 
 namespace {
 
@@ -135,9 +140,19 @@ bool CoupeLaLigne(const AnsiString& nom)
     return nom.find_first_of("\r\n") != AnsiString::npos;
 }
 
+// One month's comments as its reading hands them over, in listing order,
+// and what stopped the reading, if anything.
+struct TMoisLu {
+    std::vector<std::pair<AnsiString, AnsiString>> Commentaires;  // photo path, text
+    std::exception_ptr Erreur;
+    bool Pret = false;
+
+    void Remet(std::string_view chemin, std::string_view texte) { Commentaires.emplace_back(chemin, texte); }
+};
+
 // Hands over every comment file of the month, with its photo's path, in
 // listing order.
-void IndexeMois(TIndexationParallele& indexation, const AnsiString& racine, const AnsiString& mois)
+void IndexeMois(TMoisLu& indexation, const AnsiString& racine, const AnsiString& mois)
 {
     const TOpenFolder dossier(racine + "\\" + mois + "\\");
     for (const TListedName& entree : dossier.List("*.txt", faAnyFile)) {
@@ -152,12 +167,95 @@ void IndexeMois(TIndexationParallele& indexation, const AnsiString& racine, cons
     }
 }
 
-void ParcourtMois(TIndexationParallele& indexation, const AnsiString& racine, const AnsiString& annee)
+// Adds the year's month paths, in listing order.
+void ParcourtMois(std::vector<AnsiString>& chemins, const AnsiString& racine, const AnsiString& annee)
 {
     for (const AnsiString& mois : ListMonthsAsListed(racine, annee))
         if (!CoupeLaLigne(mois))
-            IndexeMois(indexation, racine, ShortString(annee + "\\" + mois));
+            chemins.push_back(ShortString(annee + "\\" + mois));
 }
+
+// Threads that read months at once: more only contend for the process's
+// table of open files, as each comment is opened and closed.
+constexpr int Lecteurs = 4;
+
+// Months read side by side, handed to the indexing one after another in
+// the album's order: whoever ends the month next in that order hands over
+// it and every month after it already read. A month that failed is handed
+// over up to its failure, and no month after it.
+class TLectureDesMois {
+public:
+    TLectureDesMois(const AnsiString& racine, std::vector<AnsiString> chemins, TIndexationParallele& indexation)
+        : Racine_(racine), Chemins_(std::move(chemins)), Mois_(Chemins_.size()), Indexation_(indexation)
+    {
+    }
+
+    // One of the readers: reads the months no other reader took, one after
+    // another. Raises nothing.
+    void Lit()
+    {
+        for (std::size_t i; (i = Prochain_++) < Mois_.size();)
+            LitMois(i);
+    }
+
+    // Raises what stopped the reading, once every month is handed over.
+    void Leve() const
+    {
+        if (Erreur_)
+            std::rethrow_exception(Erreur_);
+    }
+
+private:
+    // Reads month i, then hands over what is next in order.
+    void LitMois(std::size_t i)
+    {
+        TMoisLu& lu = Mois_[i];
+        if (!Arret_.load())
+            try {
+                IndexeMois(lu, Racine_, Chemins_[i]);
+            } catch (...) {
+                lu.Erreur = std::current_exception();
+            }
+        std::unique_lock verrou(Verrou_);
+        lu.Pret = true;
+        if (Remise_)
+            return;  // the month is handed over by who is handing over now
+        Remise_ = true;
+        while (Suivant_ < Mois_.size() && Mois_[Suivant_].Pret && !Erreur_) {
+            TMoisLu suivant = std::move(Mois_[Suivant_++]);
+            verrou.unlock();
+            Remet(suivant);
+            verrou.lock();
+            if (suivant.Erreur) {
+                Erreur_ = suivant.Erreur;
+                Arret_ = true;
+            }
+        }
+        Remise_ = false;
+    }
+
+    void Remet(TMoisLu& lu)
+    {
+        try {
+            for (const auto& [chemin, texte] : lu.Commentaires)
+                Indexation_.Remet(chemin, texte);
+        } catch (...) {
+            lu.Erreur = std::current_exception();  // the indexing's own
+        }
+        lu.Commentaires = {};
+    }
+
+    const AnsiString& Racine_;
+    const std::vector<AnsiString> Chemins_;
+    std::vector<TMoisLu> Mois_;
+    TIndexationParallele& Indexation_;
+    std::atomic<std::size_t> Prochain_ = 0;  // the next month to read
+    std::mutex Verrou_;
+    std::size_t Suivant_ = 0;  // the next month to hand over
+    bool Remise_ = false;      // a thread is handing months over
+    std::exception_ptr Erreur_;
+    std::atomic<bool> Arret_ = false;  // later months need not be read
+};
 
 }  // namespace
 
@@ -220,14 +318,13 @@ void ParcourtAnnees(const AnsiString& racine, TListeFichiers& fichiers, TListeMo
         TIndexationParallele indexation([&](std::string_view chemin, std::string_view texte) {
             recueil.AjouteTexte(texte, fichiers.Ajoute(AnsiString(chemin)));
         });
-        try {
-            for (const AnsiString& annee : ListYearsAsListed(racine))
-                if (!CoupeLaLigne(annee))
-                    ParcourtMois(indexation, racine, annee);
-        } catch (...) {
-            indexation.Termine();  // every comment read before the failure
-            throw;
-        }
-        indexation.Termine();
+        std::vector<AnsiString> chemins;
+        for (const AnsiString& annee : ListYearsAsListed(racine))
+            if (!CoupeLaLigne(annee))
+                ParcourtMois(chemins, racine, annee);
+        TLectureDesMois lecture(racine, std::move(chemins), indexation);
+        TTaskPool::Shared().Run(std::min(Lecteurs, TTaskPool::Shared().Size()), [&](int) { lecture.Lit(); });
+        indexation.Termine();  // every comment read before a failure
+        lecture.Leve();
     });
 }

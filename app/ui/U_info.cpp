@@ -333,6 +333,7 @@ void TF_info::Comb_moisChange()
         const QSignalBlocker quiet(M_info);
         M_info->clear();
         PreloadNeighbours({});
+        Owner_->PreloadAfterPaint();
         return;
     }
     Fill(Comb_photo, photos);
@@ -362,6 +363,7 @@ void TF_info::Comb_photoChange()
         else
             Owner_->RetirePhoto();
         Owner_->OnResize();
+        Owner_->PreloadAfterPaint();
         if (FileExists(path + ".txt"))
             M_info->setPlainText(CommentToEditor(ReadComment(path + ".txt")));
         else
@@ -377,8 +379,12 @@ void TF_info::PreloadNeighbours(const AnsiString& shown)
         return;
     const TAlbumCursor cursor{Entries(Comb_annee), Comb_annee->currentIndex(), Entries(Comb_mois),
                               Comb_mois->currentIndex(),  Entries(Comb_photo), Comb_photo->currentIndex()};
-    const TNeighbours around = AlbumNeighbours(GetCurrentDir(), cursor);
-    preload->Follow(shown, {around.Next, around.Previous});
+    // A step onto the photo behind turns the direction round.
+    if (!shown.empty() && shown == Behind_)
+        Forward_ = !Forward_;
+    const std::vector<AnsiString> ahead = AlbumSteps(GetCurrentDir(), cursor, Forward_, 3);
+    Behind_ = AlbumSteps(GetCurrentDir(), cursor, !Forward_, 1).front();
+    preload->Follow(shown, ahead, Behind_);
 }
 
 void TF_info::M_infoChange()

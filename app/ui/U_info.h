@@ -88,14 +88,18 @@ private:
     // Steps back into a month or a year, to its last photo.
     void ShowLastPhotoOfYear(int year);
     void ShowLastPhotoOfMonth(int month);
-    // Has the photos one step away from `shown` (a photo file, or none)
-    // decoded ahead.
+    // Has the photos a few steps away from `shown` (a photo file, or none)
+    // decoded ahead, in the direction of travel.
     void PreloadNeighbours(const AnsiString& shown);
 
     TF_princ* Owner_;
     struct {
         int Annee = -1, Mois = -1, Photo = -1;
     } Positions_;
+    // The direction of the last steps, and the photo a step against it
+    // showed when the photo was shown before this one.
+    bool Forward_ = true;
+    AnsiString Behind_;
 };
 
 extern TF_info* F_info;

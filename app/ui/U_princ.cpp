@@ -31,6 +31,7 @@
 #include <QScrollBar>
 #include <QThread>
 #include <QWheelEvent>
+#include <QWindow>
 #include <algorithm>
 
 TF_princ* F_princ = nullptr;
@@ -89,6 +90,7 @@ void TF_princ::CreateControls()
     I_Photo->OnMouseDown = [this](int x, int y) { I_PhotoMouseDown(x, y); };
     I_Photo->OnMouseMove = [this](int x, int y) { I_PhotoMouseMove(x, y); };
     I_Photo->OnMouseUp = [this](int x, int y) { I_PhotoMouseUp(x, y); };
+    I_Photo->OnPaint = [this] { I_PhotoPaint(); };
 
     // No control takes the focus, so the scroll area never scrolls by key.
     ScrollBox->setFocusPolicy(Qt::NoFocus);
@@ -451,6 +453,33 @@ void TF_princ::ChargePhoto(const AnsiString& fileName)
     SetZoomPercent(100);
 }
 
+void TF_princ::PreloadAfterPaint()
+{
+    if (!Preload)
+        return;
+    const QWindow* window = windowHandle();
+    if (!I_Photo->isVisible() || !window || !window->isExposed()) {
+        Preload->LookAhead();
+        return;
+    }
+    LookAheadAfterPaint_ = true;
+    I_Photo->update();
+}
+
+void TF_princ::I_PhotoPaint()
+{
+    if (!LookAheadAfterPaint_)
+        return;
+    LookAheadAfterPaint_ = false;
+    // Queued, it runs once the painted frame is flushed to the screen.
+    QMetaObject::invokeMethod(
+        this, [this] {
+            if (Preload)
+                Preload->LookAhead();
+        },
+        Qt::QueuedConnection);
+}
+
 void TF_princ::MetEnPage()
 {
     I_Photo->move(0, PleinEcran->isChecked() ? 0 : 2);
@@ -483,6 +512,11 @@ void TF_princ::MetEnPage()
 std::unique_ptr<TBitmap> TF_princ::DecodedPhoto()
 {
     auto work = std::make_unique<TBitmap>();
+    // Pixels handed over by the preload are shared, not copied.
+    if (JpegCourant->Decoded()) {
+        work->Assign(JpegCourant.get());
+        return work;
+    }
     work->SetSizeForWriting(JpegCourant->GetWidth(), JpegCourant->GetHeight());
     work->Canvas().Draw(0, 0, *JpegCourant);
     return work;

@@ -38,6 +38,9 @@ public:
     void ChargePhoto(const AnsiString& fileName);
     // Empties the view for a photo whose file is gone.
     void RetirePhoto();
+    // The photos around the shown one decode once it is on screen: after
+    // the view's next paint is flushed, or at once when nothing is painted.
+    void PreloadAfterPaint();
     void MetEnPage();
     void UnSurUnClick();
     void MeilleurClick();
@@ -144,6 +147,7 @@ private:
     void StoreZoomMode(int mode);
     void SettingsNotWritten();
     void StartUpFailed();
+    void I_PhotoPaint();
     void SetZoomPercent(int percent);
     static std::unique_ptr<TIJpeg> NewJpegCourant();
     // The view shows the photo resampled to the view's current size; a
@@ -162,6 +166,7 @@ private:
 
     bool Shown_ = false;  // the first show has run the set-up
     bool Terminated_ = false;
+    bool LookAheadAfterPaint_ = false;
     bool SettingsNotWrittenShown_ = false;
     AnsiString FichierCourant_;  // the photo file of the last load, empty for none
 };

@@ -60,12 +60,19 @@ void TImage::PictureChanged()
 
 void TImage::paintEvent(QPaintEvent* event)
 {
+    Paint(event->region());
+    if (OnPaint)
+        OnPaint();
+}
+
+void TImage::Paint(const QRegion& exposed)
+{
     TGraphic* graphic = Picture_.Graphic();
     if (!graphic || Failed_)
         return;
     QPainter painter(this);
     // What is not exposed need not be drawn: graphics read the clip.
-    painter.setClipRegion(event->region());
+    painter.setClipRegion(exposed);
     try {
         const bool reduced = std::int64_t(width()) * height() < std::int64_t(graphic->GetWidth()) * graphic->GetHeight();
         if (Stretch_ && reduced) {

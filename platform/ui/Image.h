@@ -21,6 +21,8 @@ public:
     std::function<void(int x, int y)> OnMouseDown;
     std::function<void(int x, int y)> OnMouseMove;
     std::function<void(int x, int y)> OnMouseUp;
+    // After each paint, the picture drawn.
+    std::function<void()> OnPaint;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -29,6 +31,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void Paint(const QRegion& exposed);
     void PictureChanged();
     void ReportLater(const std::exception& e);
 

@@ -58,8 +58,9 @@ RUN_PACKAGES=(xdg-utils)
 DISPLAY_PACKAGES=(xvfb xauth openbox xdotool imagemagick x11-utils)
 # The scripts' own tools: scripts/bench and the tests of these scripts.
 SCRIPT_PACKAGES=(python3)
-# The benchmarks' library and their libjpeg-turbo anchor.
-BENCH_PACKAGES=(libbenchmark-dev libturbojpeg0-dev)
+# The benchmarks' library, their libjpeg-turbo anchor and the keyword
+# rebuild's anchor.
+BENCH_PACKAGES=(libbenchmark-dev libturbojpeg0-dev ripgrep)
 # What the end-to-end test of the photo commands needs besides: the X
 # clipboard read back, a print server with a PDF printer, PDF tools.
 COMMAND_TEST_PACKAGES=(xclip cups-daemon cups-client printer-driver-cups-pdf poppler-utils)

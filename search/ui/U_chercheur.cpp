@@ -4,6 +4,7 @@
 #include "app/ui/U_princ.h"
 #include "imaging/IJpeg.h"
 #include "platform/Album.h"
+#include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
@@ -309,9 +310,14 @@ void TForm_chercheur::BitBtn_effacerClick()
 
 void TForm_chercheur::BitBtn_rechargerClick()
 {
+    // The window repaints during the rebuild: a handler run meanwhile must
+    // not start another on the lists being filled.
+    if (Recharge)
+        return;
+    const QScopedValueRollback busy(Recharge, true);
     EntreAttente();
     NouvelIndex();
-    ParcourtAnnees(Racine, *Fichiers, *MotsClefs);
+    WhileRepainting([this] { ParcourtAnnees(Racine, *Fichiers, *MotsClefs); });
     RemplitClefs();
 }
 

@@ -54,6 +54,8 @@ public:
     void Show();
 
     AnsiString Racine;
+    // Busy flag: a rebuild is under way.
+    bool Recharge = false;
     std::unique_ptr<TListeFichiers> Fichiers;
     std::unique_ptr<TListeMotsClefs> MotsClefs;
 

@@ -1,5 +1,5 @@
-// The photos one next step and one previous step show, found from the
-// navigator's lists and the album on disk.
+// The photos that next and previous steps show, found from the navigator's
+// lists and the album on disk.
 
 #include "app/AlbumNeighbours.h"
 
@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using Names = std::vector<AnsiString>;
 
 int IndexOf(const std::vector<AnsiString>& names, const char* name)
 {
@@ -68,19 +70,34 @@ TEST_F(AlbumNeighboursTest, StepsAsTheNavigatorDoes)
         {"2003", "11", "001", "2003\\11\\002.jpg", "2006\\03\\001.jpg"},
     };
     for (const auto& c : cases) {
-        const TNeighbours around = AlbumNeighbours(Root(), At(c.year, c.month, c.photo));
-        EXPECT_EQ(around.Next, c.next) << c.year << "/" << c.month << "/" << (c.photo ? c.photo : "-");
-        EXPECT_EQ(around.Previous, c.previous) << c.year << "/" << c.month << "/" << (c.photo ? c.photo : "-");
+        const TAlbumCursor at = At(c.year, c.month, c.photo);
+        EXPECT_EQ(AlbumSteps(Root(), at, true, 1), Names{c.next}) << c.year << "/" << c.month << "/"
+                                                                  << (c.photo ? c.photo : "-");
+        EXPECT_EQ(AlbumSteps(Root(), at, false, 1), Names{c.previous}) << c.year << "/" << c.month << "/"
+                                                                       << (c.photo ? c.photo : "-");
     }
+}
+
+// Each step goes on from where the one before it stopped, a step that shows
+// no photo included.
+TEST_F(AlbumNeighboursTest, StepsOneAfterAnother)
+{
+    EXPECT_EQ(AlbumSteps(Root(), At("2003", "11", "002"), true, 4),
+              (Names{"2003\\11\\003.jpg", "", "2004\\01\\001.jpg", "2004\\02\\001.jpg"}));
+    EXPECT_EQ(AlbumSteps(Root(), At("2004", "02", "001"), false, 3),
+              (Names{"2004\\01\\001.jpg", "", "2003\\11\\003.jpg"}));
+    // Round the end of the album and on, through a year without months.
+    EXPECT_EQ(AlbumSteps(Root(), At("2004", "02", "002"), true, 4),
+              (Names{"", "2006\\03\\001.jpg", "2003\\11\\001.jpg", "2003\\11\\002.jpg"}));
 }
 
 TEST_F(AlbumNeighboursTest, ListsWithNothingSelectedOrNothingInThemAreSafe)
 {
     TAlbumCursor broken = At("2003", "11", "002");
     broken.Month = 7;  // beyond its list: as none selected, the step starts at the year's first month
-    EXPECT_EQ(AlbumNeighbours(Root(), broken).Next, "2003\\11\\001.jpg");
-    EXPECT_EQ(AlbumNeighbours(Root(), TAlbumCursor{}).Next, "");
-    EXPECT_EQ(AlbumNeighbours(Root(), TAlbumCursor{}).Previous, "");
+    EXPECT_EQ(AlbumSteps(Root(), broken, true, 1), Names{"2003\\11\\001.jpg"});
+    EXPECT_EQ(AlbumSteps(Root(), TAlbumCursor{}, true, 2), (Names{"", ""}));
+    EXPECT_EQ(AlbumSteps(Root(), TAlbumCursor{}, false, 1), Names{""});
 }
 
 // A month numbered beyond 999 before 2003/11: its neighbours follow the
@@ -98,9 +115,9 @@ TEST_F(AlbumNeighboursTest, AMonthOfMoreThan999PhotosStepsByNumber)
         {"11", "001", "2003\\11\\002.jpg", "2003\\10\\1001.jpg"},
     };
     for (const auto& c : cases) {
-        const TNeighbours around = AlbumNeighbours(Root(), At("2003", c.month, c.photo));
-        EXPECT_EQ(around.Next, c.next) << c.month << "/" << c.photo;
-        EXPECT_EQ(around.Previous, c.previous) << c.month << "/" << c.photo;
+        const TAlbumCursor at = At("2003", c.month, c.photo);
+        EXPECT_EQ(AlbumSteps(Root(), at, true, 1), Names{c.next}) << c.month << "/" << c.photo;
+        EXPECT_EQ(AlbumSteps(Root(), at, false, 1), Names{c.previous}) << c.month << "/" << c.photo;
     }
 }
 

@@ -1,5 +1,6 @@
-// Photos decoded ahead on the preloader's thread: the pixels it hands over,
-// what it keeps and drops, and when a step waits for it.
+// Photos decoded ahead on the preloader's threads: the pixels it hands over,
+// what it keeps and drops, how far it looks ahead, how many decode at once,
+// and when a step waits for it.
 
 #include "app/Preload.h"
 
@@ -7,6 +8,7 @@
 #include "TempDir.h"
 
 #include "imaging/IJpeg.h"
+#include "imaging/TaskPool.h"
 #include "platform/Exceptions.h"
 
 #include <QImage>
@@ -66,6 +68,13 @@ void WaitForDecodes(const TPreloader& preload, std::uint64_t count)
     ASSERT_GE(preload.Decodes(), count);
 }
 
+// The photos around the shown one, decoded as once it is on screen.
+void FollowAndLookAhead(TPreloader& preload, const AnsiString& shown, const Names& ahead, const AnsiString& behind)
+{
+    preload.Follow(shown, ahead, behind);
+    preload.LookAhead();
+}
+
 class Preload : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -82,7 +91,7 @@ protected:
     void SetUp() override
     {
         FixtureAlbum album(Dir.Path());
-        for (const char* name : {"a", "b", "c"})
+        for (const char* name : {"a", "b", "c", "d", "e", "f"})
             album.AddTexturedPhoto(name, 320, 240, unsigned(name[0]));
     }
 
@@ -99,7 +108,7 @@ std::string* Preload::Large = nullptr;
 TEST_F(Preload, HandsOverThePixelsOfTheFilesOwnDecode)
 {
     const QImage expected = OwnDecode(File("b"));
-    Preloader.Follow(File("a"), {File("b"), File("c")});
+    FollowAndLookAhead(Preloader, File("a"), {File("b")}, File("c"));
     Preloader.WaitIdle();
     EXPECT_EQ(Preloader.Held(), (Names{File("a"), File("b"), File("c")}));
     EXPECT_EQ(Preloader.Decodes(), 3u);
@@ -138,7 +147,7 @@ TEST_F(Preload, AFileChangedSinceItsPreloadIsDecodedAfresh)
     };
     for (const auto& c : cases) {
         FixtureAlbum(Dir.Path()).AddTexturedPhoto("b", 320, 240, 'b');
-        Preloader.Follow({}, {File("b")});
+        FollowAndLookAhead(Preloader, {}, {File("b")}, {});
         Preloader.WaitIdle();
         ASSERT_EQ(Preloader.Held(), Names{File("b")}) << c.change;
         c.apply();
@@ -148,7 +157,7 @@ TEST_F(Preload, AFileChangedSinceItsPreloadIsDecodedAfresh)
         EXPECT_FALSE(shown.Decoded()) << c.change;
         EXPECT_EQ(PixelsOf(shown), OwnDecode(File("b"))) << c.change;
         EXPECT_TRUE(Preloader.Held().empty()) << c.change;
-        Preloader.Follow({}, {});
+        Preloader.Follow({}, {}, {});
     }
 }
 
@@ -162,7 +171,7 @@ TEST_F(Preload, APreloadThatFailsKeepsNothingAndTheDecodeReportsAsBefore)
         huge.replace(at, 2, "\xFF\xDC");
     WriteFile(Dir / "huge.jpg", huge);
     for (const char* name : {"text", "huge", "missing"}) {
-        Preloader.Follow({}, {File(name)});
+        FollowAndLookAhead(Preloader, {}, {File(name)}, {});
         Preloader.WaitIdle();
         EXPECT_TRUE(Preloader.Held().empty()) << name;
         TIJpeg shown;
@@ -178,16 +187,16 @@ TEST_F(Preload, APreloadThatFailsKeepsNothingAndTheDecodeReportsAsBefore)
     }
     // Nor does a pipe in a photo's place hold the preloader up.
     ::mkfifo((Dir / "fifo.jpg").c_str(), 0644);
-    Preloader.Follow({}, {File("fifo")});
+    FollowAndLookAhead(Preloader, {}, {File("fifo")}, {});
     Preloader.WaitIdle();
     EXPECT_TRUE(Preloader.Held().empty());
 }
 
 TEST_F(Preload, KeepsTheShownPhotoAndItsNeighboursOnly)
 {
-    Preloader.Follow({}, {File("a"), File("b")});
+    FollowAndLookAhead(Preloader, {}, {File("a")}, File("b"));
     Preloader.WaitIdle();
-    Preloader.Follow(File("a"), {File("c")});
+    FollowAndLookAhead(Preloader, File("a"), {File("c")}, {});
     const Names now = Preloader.Held();  // c may be decoded already
     EXPECT_EQ(now.front(), File("a"));
     EXPECT_EQ(std::count(now.begin(), now.end(), File("b")), 0);
@@ -196,7 +205,7 @@ TEST_F(Preload, KeepsTheShownPhotoAndItsNeighboursOnly)
     EXPECT_EQ(Preloader.Decodes(), 3u);
 
     // Dropped pixels are not handed over.
-    Preloader.Follow(File("a"), {});
+    Preloader.Follow(File("a"), {}, {});
     TIJpeg dropped;
     dropped.LoadFromFile(File("c"));
     Preloader.Deliver(File("c"), dropped);
@@ -204,39 +213,97 @@ TEST_F(Preload, KeepsTheShownPhotoAndItsNeighboursOnly)
     EXPECT_EQ(Preloader.Held(), Names{File("a")});
 }
 
-TEST_F(Preload, AShownPhotoWithoutPreloadIsDecodedFirstAndWaitedFor)
+// The photos around wait until the shown one is on screen: until then they
+// are neither decoded nor waited for.
+TEST_F(Preload, AShownPhotoWithoutPreloadIsDecodedFirstTheOthersOnceItIsShown)
 {
-    Preloader.Follow(File("b"), {File("c"), File("a")});
+    Preloader.Follow(File("b"), {File("c")}, File("a"));
     TIJpeg shown;
     shown.LoadFromFile(File("b"));
     Preloader.Deliver(File("b"), shown);
     EXPECT_TRUE(shown.Decoded());
-    ASSERT_FALSE(Preloader.Held().empty());
-    EXPECT_EQ(Preloader.Held().front(), File("b"));
     Preloader.WaitIdle();
-    EXPECT_EQ(Preloader.Held(), (Names{File("b"), File("c"), File("a")}));
+    EXPECT_EQ(Preloader.Held(), Names{File("b")});
+    EXPECT_EQ(Preloader.Decodes(), 1u);
+
+    TIJpeg early;
+    early.LoadFromFile(File("a"));
+    Preloader.Deliver(File("a"), early);
+    EXPECT_FALSE(early.Decoded());
+
+    Preloader.LookAhead();
+    Preloader.WaitIdle();
+    EXPECT_EQ(Preloader.Held(), (Names{File("b"), File("c")}));  // the one stepped to early is dropped
+}
+
+// Two ahead and the one behind after a pause; while the photos of the step
+// before still decode, as with the key held, one ahead for each decoder;
+// never more than that.
+TEST_F(Preload, LooksAheadAsFarAsItHoldsPhotos)
+{
+    WriteLarge("large");
+    for (const int decoders : {1, 2, 3}) {
+        TPreloader preload(decoders);
+        FollowAndLookAhead(preload, File("a"), {File("b"), File("c"), File("d"), File("e")}, File("f"));
+        preload.WaitIdle();
+        EXPECT_EQ(preload.Held(), (Names{File("a"), File("b"), File("c"), File("f")})) << decoders;
+
+        FollowAndLookAhead(preload, File("large"), {File("b"), File("c"), File("d")}, File("a"));
+        WaitForDecodes(preload, 5);
+        FollowAndLookAhead(preload, File("b"), {File("c"), File("d"), File("e")}, File("large"));
+        preload.WaitIdle();
+        const Names ahead{File("c"), File("d"), File("e")};
+        Names expected{File("b")};
+        expected.insert(expected.end(), ahead.begin(), ahead.begin() + decoders);
+        EXPECT_EQ(preload.Held(), expected) << decoders;
+        EXPECT_LE(int(preload.Held().size()), TPreloader::MostHeld);
+    }
+}
+
+// Photos ahead decode side by side, each handed over as it ends.
+TEST(PreloadDecoders, TwoPhotosDecodeAtOnce)
+{
+    if (TTaskPool::Shared().Size() < 2)
+        GTEST_SKIP() << "one core";
+    TempDir dir;
+    const std::string large = EncodeJpeg(TexturedImage(6000, 4000, 9), 90);
+    for (const char* name : {"x", "y"})
+        WriteFile(dir / (std::string(name) + ".jpg"), large);
+    const AnsiString x = Utf8ToAnsi(dir / "x.jpg"), y = Utf8ToAnsi(dir / "y.jpg");
+    TPreloader preload(2);
+    FollowAndLookAhead(preload, {}, {x}, y);
+    WaitForDecodes(preload, 2);
+    EXPECT_TRUE(preload.Held().empty());  // both under way
+    preload.WaitIdle();
+    EXPECT_EQ(preload.Held(), (Names{x, y}));
+    EXPECT_EQ(preload.Decodes(), 2u);
 }
 
 TEST_F(Preload, AStepWaitsForTheDecodeOfItsPhotoAndNoOther)
 {
     WriteLarge("large");
-    Preloader.Follow({}, {File("large"), File("b")});
-    WaitForDecodes(Preloader, 1);
+    WriteLarge("large2");
+    for (const int decoders : {1, 2}) {
+        TPreloader preload(decoders);
+        const Names ahead{File("large"), File("large2"), File("b")};
+        FollowAndLookAhead(preload, {}, {ahead.begin(), ahead.begin() + decoders}, File("b"));
+        WaitForDecodes(preload, std::uint64_t(decoders));
 
-    // The step to the photo queued behind does not wait: its preload is
-    // cancelled and the view decodes it.
-    TIJpeg queued;
-    queued.LoadFromFile(File("b"));
-    Preloader.Deliver(File("b"), queued);
-    EXPECT_FALSE(queued.Decoded());
+        // The step to the photo queued behind does not wait: its preload is
+        // cancelled and the view decodes it.
+        TIJpeg queued;
+        queued.LoadFromFile(File("b"));
+        preload.Deliver(File("b"), queued);
+        EXPECT_FALSE(queued.Decoded()) << decoders;
 
-    // The step to the photo being decoded waits for that decode.
-    TIJpeg shown;
-    shown.LoadFromFile(File("large"));
-    Preloader.Deliver(File("large"), shown);
-    EXPECT_TRUE(shown.Decoded());
-    Preloader.WaitIdle();
-    EXPECT_EQ(Preloader.Decodes(), 1u);
+        // The step to a photo being decoded waits for that decode.
+        TIJpeg shown;
+        shown.LoadFromFile(File("large"));
+        preload.Deliver(File("large"), shown);
+        EXPECT_TRUE(shown.Decoded()) << decoders;
+        preload.WaitIdle();
+        EXPECT_EQ(preload.Decodes(), std::uint64_t(decoders)) << decoders;
+    }
 }
 
 TEST_F(Preload, ClosingDuringADecodeLeavesNoThreadBehind)
@@ -251,7 +318,7 @@ TEST_F(Preload, ClosingDuringADecodeLeavesNoThreadBehind)
         std::ranges::set_difference(PreloadThreads(), before, std::inserter(own, own.end()));
     }
     ASSERT_EQ(own.size(), 1u);
-    preload->Follow({}, {File("large"), File("a")});
+    FollowAndLookAhead(*preload, {}, {File("large")}, File("a"));
     WaitForDecodes(*preload, 1);
     preload.reset();
     EXPECT_FALSE(std::filesystem::exists("/proc/self/task/" + *own.begin()));

@@ -4,7 +4,9 @@
 
 #include "search/BaseAlb.h"
 
+#include "platform/Album.h"
 #include "platform/Exceptions.h"
+#include "platform/FileBytes.h"
 #include "platform/Files.h"
 #include "FileSizeLimit.h"
 #include "TempDir.h"
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <cstdio>
 #include <dirent.h>
 #include <map>
 #include <sys/stat.h>
@@ -365,6 +368,68 @@ TEST_F(Rebuild, AnUnreadableCommentStopsTheRebuildKeepingWhatWasGathered)
     for (const auto& [keyword, numbers] : index.Records())
         for (std::int32_t n : numbers)
             EXPECT_LT(n, index.Fichiers.Nombre()) << keyword;
+}
+
+// The index of the comments read one after another on this thread, in
+// listing order: what the rebuild gave before it read months side by side.
+AnsiString SerialRebuild(const AnsiString& root)
+{
+    TListeFichiers fichiers;
+    TListeMotsClefs motsClefs;
+    TRecueilClefs recueil;
+    for (const AnsiString& year : ListYearsAsListed(root))
+        for (const AnsiString& month : ListMonthsAsListed(root, year)) {
+            const TOpenFolder folder(root + "\\" + year + "\\" + month + "\\");
+            for (const TListedName& comment : folder.List("*.txt", faAnyFile))
+                if (!comment.Directory)
+                    recueil.AjouteTexte(ReadFileBytes(folder, comment),
+                                        fichiers.Ajoute(year + "\\" + month + "\\" +
+                                                        ChangeFileExt(comment.Name, ".jpg")));
+        }
+    recueil.Installe(motsClefs);
+    return TexteBase(fichiers, motsClefs);
+}
+
+// Albums of many small months, of one large month among small ones, and of
+// empty months between full ones; the words are shared across months, so
+// that every keyword's numbers come from several of them.
+TEST(RebuildSideBySide, WritesTheSameBytesAsTheSerialRebuild)
+{
+    const struct {
+        const char* album;
+        int years, months, comments;  // comments in month m: (m * comments) % 7, or `comments` in month 0
+        bool oneLarge;
+    } cases[] = {
+        {"many small months", 6, 12, 5, false},
+        {"one large month", 2, 6, 600, true},
+        {"empty months between", 3, 12, 3, false},
+    };
+    const char* const words[] = {"mer", "Mer", "plage", "\xE9t\xE9", "montagne", "neige", "ville", "for\xEAt"};
+    for (const auto& c : cases) {
+        TempDir dir;
+        int serial = 0;
+        for (int y = 0; y < c.years; ++y)
+            for (int m = 0; m < c.months; ++m) {
+                const int count = c.oneLarge && y == 0 && m == 0 ? c.comments : (m * c.comments) % 7;
+                char month[16];
+                std::snprintf(month, sizeof month, "%04d/%02d", 1990 + y, m + 1);
+                QDir().mkpath(QString::fromStdString(dir / month));
+                for (int i = 0; i < count; ++i, ++serial) {
+                    char name[32];
+                    std::snprintf(name, sizeof name, "/%03d.txt", i + 1);
+                    AnsiString text = std::string(words[serial % 8]) + " " + words[(serial / 8) % 8];
+                    text += " n" + std::to_string(serial % 97) + "\r\n" + words[(serial * 5) % 8];
+                    WriteFile(dir / (std::string(month) + name), text);
+                }
+            }
+        const AnsiString root = Utf8ToAnsi(dir.Path());
+        const AnsiString expected = SerialRebuild(root);
+        for (int run = 0; run < 3; ++run) {
+            Loaded index;
+            ParcourtAnnees(root, index.Fichiers, index.MotsClefs);
+            EXPECT_EQ(TexteBase(index.Fichiers, index.MotsClefs), expected) << c.album << ", run " << run;
+        }
+    }
 }
 
 // What a rebuild of a hostile album writes, the next opening reads back as

@@ -63,6 +63,23 @@ protected:
     // What the view shows, painted.
     static QImage Screen() { return F_princ->I_Photo->grab().toImage(); }
 
+    // The window's loop runs its pending paints, then the decodes that follow
+    // them end.
+    static void Settle()
+    {
+        for (int pass = 0; pass < 2; ++pass)
+            QCoreApplication::processEvents();
+        F_princ->Preload->WaitIdle();
+    }
+
+    // The photos held, in name order.
+    static Names Held()
+    {
+        Names held = F_princ->Preload->Held();
+        std::sort(held.begin(), held.end());
+        return held;
+    }
+
     int Errors() const
     {
         return int(std::count_if(Dialogs.Log.begin(), Dialogs.Log.end(),
@@ -137,21 +154,40 @@ INSTANTIATE_TEST_SUITE_P(EveryMode, SamePixels,
                                     (info.param.highQuality ? "HighQuality" : "Plain");
                          });
 
-TEST_F(PreloadedSteps, FollowTheAlbumOrderAcrossMonthsAndYears)
+// Two photos ahead in the direction of the last step and one behind, across
+// months and years; a step back turns the direction round.
+TEST_F(PreloadedSteps, FollowTheDirectionOfTravelInTheAlbumOrder)
 {
     StartIn(3);
-    F_princ->Preload->WaitIdle();
+    Settle();
     // At the album's start the step back goes round to its end.
-    Names held = F_princ->Preload->Held();
-    std::sort(held.begin(), held.end());
-    EXPECT_EQ(held, (Names{"2003\\11\\001.jpg", "2003\\11\\002.jpg", "2004\\01\\002.jpg"}));
+    EXPECT_EQ(Held(),
+              (Names{"2003\\11\\001.jpg", "2003\\11\\002.jpg", "2003\\12\\001.jpg", "2004\\01\\002.jpg"}));
 
     F_info->B_suivClick();
+    Settle();
+    F_info->B_suivClick();
+    Settle();
+    EXPECT_EQ(Held(), (Names{"2003\\11\\002.jpg", "2003\\12\\001.jpg", "2004\\01\\001.jpg", "2004\\01\\002.jpg"}));
+
+    F_info->B_precClick();
+    Settle();
+    EXPECT_EQ(Held(), (Names{"2003\\11\\001.jpg", "2003\\11\\002.jpg", "2003\\12\\001.jpg", "2004\\01\\002.jpg"}));
+    F_info->B_precClick();
+    Settle();
+    EXPECT_EQ(Held(), (Names{"2003\\11\\001.jpg", "2003\\11\\002.jpg", "2004\\01\\001.jpg", "2004\\01\\002.jpg"}));
+}
+
+// Nothing around the shown photo decodes before the photo is painted.
+TEST_F(PreloadedSteps, TheLookAheadStartsOnceTheShownPhotoIsPainted)
+{
+    StartIn(3);
+    Settle();
     F_info->B_suivClick();
     F_princ->Preload->WaitIdle();
-    held = F_princ->Preload->Held();
-    std::sort(held.begin(), held.end());
-    EXPECT_EQ(held, (Names{"2003\\11\\002.jpg", "2003\\12\\001.jpg", "2004\\01\\001.jpg"}));
+    EXPECT_EQ(Held().size(), 3u);  // the shown photo and the two held before
+    Settle();
+    EXPECT_EQ(Held().size(), 4u);
 }
 
 TEST_F(PreloadedSteps, APhotoReplacedAfterItsPreloadIsDecodedAfresh)

@@ -531,6 +531,45 @@ TEST_F(SearchWindow, AFailedSaveIsReportedAndLeavesTheFileAsItWas)
     EXPECT_EQ(ReadFile(Base()), kept);
 }
 
+// The window repaints while the album is read, in its busy state; a handler
+// run meanwhile starts no second rebuild over the lists being filled.
+TEST_F(SearchWindow, RepaintsDuringARebuildInItsBusyState)
+{
+    MakeAlbum();
+    ASSERT_TRUE(Start());
+    TForm_chercheur& w = Open();
+    QCoreApplication::processEvents();
+
+    class Paints : public QObject {
+    public:
+        explicit Paints(TForm_chercheur& window) : Window(window) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && Window.Recharge) {
+                ++Count;
+                ListEnabled = ListEnabled || Window.ComboBox_clefs->isEnabled();
+                Window.BitBtn_rechargerClick();
+            }
+            return false;
+        }
+        TForm_chercheur& Window;
+        int Count = 0;
+        bool ListEnabled = false;
+    } paints(w);
+    w.ComboBox_clefs->installEventFilter(&paints);
+    Click(w.BitBtn_recharger);
+    w.ComboBox_clefs->removeEventFilter(&paints);
+
+    EXPECT_GT(paints.Count, 0);
+    EXPECT_FALSE(paints.ListEnabled);
+    EXPECT_FALSE(w.Recharge);
+    EXPECT_TRUE(w.ComboBox_clefs->isEnabled());
+    EXPECT_EQ(w.Fichiers->Nombre(), 6);
+    EXPECT_EQ(w.ComboBox_clefs->count(), w.MotsClefs->Nombre());
+    EXPECT_GE(w.ComboBox_clefs->findText(QStringLiteral("Vacances")), 0);
+    EXPECT_TRUE(Dialogs.Log.empty()) << Messages().join('\n').toStdString();
+}
+
 TEST_F(SearchWindow, AnUnreadableCommentStopsTheRebuildWithTheErrorReport)
 {
     MakeAlbum();
