@@ -1,5 +1,7 @@
 #include "platform/Shell.h"
 
+#include "platform/Dialogs.h"
+
 #include <QDesktopServices>
 #include <QProcess>
 #include <QStandardPaths>
@@ -111,4 +113,12 @@ TShell& Shell()
 void SetShell(TShell* shell)
 {
     Current = shell;
+}
+
+void OpenOrSay(const QString& what, const QString& target)
+{
+    if (!Shell().Open(target))
+        Dialogs().ShowMessage(QString::fromUtf8("%1 « %2 » n'a pas pu être ouvert : le programme xdg-open "
+                                                "(paquet xdg-utils) manque ou n'a pas pu l'ouvrir.")
+                                  .arg(what, target));
 }

@@ -27,5 +27,9 @@ public:
 
 TShell& Shell();
 void SetShell(TShell* shell);
+// Opens the target through the current shell; when it cannot, says so in
+// a box that names it after what ("Le dossier", "Le lien") and the missing
+// or failing opener.
+void OpenOrSay(const QString& what, const QString& target);
 // The system's own shell.
 TShell& SystemShell();

@@ -134,10 +134,10 @@ QString TF_apropos::MailLink()
 
 void TF_apropos::Label_mailClick()
 {
-    Shell().Open(MailLink());
+    OpenOrSay(QStringLiteral("Le lien"), MailLink());
 }
 
 void TF_apropos::Label_siteClick()
 {
-    Shell().Open(QStringLiteral(PELLIMAR_SITE));
+    OpenOrSay(QStringLiteral("Le lien"), QStringLiteral(PELLIMAR_SITE));
 }

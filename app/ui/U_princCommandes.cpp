@@ -166,11 +166,7 @@ void TF_princ::EmailOutlook1Click()
 
 void TF_princ::MenuItemExploreurWindowsClick()
 {
-    const QString folder = FromAnsi(ProgramFolder());
-    if (!Shell().Open(folder))
-        Dialogs().ShowMessage(QString::fromUtf8("Le dossier « %1 » n'a pas pu être ouvert : le programme xdg-open "
-                                                "(paquet xdg-utils) manque ou n'a pas pu l'ouvrir.")
-                                  .arg(folder));
+    OpenOrSay(QStringLiteral("Le dossier"), FromAnsi(ProgramFolder()));
 }
 
 void TF_princ::Imprimer1Click()

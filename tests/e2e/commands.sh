@@ -3,7 +3,8 @@
 # album's last photo (800 x 600, yellow): Ctrl+C read back from the X
 # clipboard; "&E-mail Outlook" handing the photo to a stub xdg-email that
 # records what it gets; "&Explorateur Windows" opening the program's folder
-# through a stub xdg-open; "&Imprimer..." to a cups-pdf queue of a print
+# through a stub xdg-open, and a failing one said in a box, for it and for
+# the About window's web link; "&Imprimer..." to a cups-pdf queue of a print
 # server started for the test, the PDF read back; "&Quitter" ending the
 # program cleanly. A part this machine cannot run is skipped, saying why.
 #   commands.sh PELLIMAR E2E_ALBUM
@@ -242,6 +243,18 @@ e2e_wait_until "a failing xdg-open is said in a box" e2e_found_window "$box"
 e2e_screenshot opener-failed
 e2e_key "$box" Return
 e2e_wait_gone "its box closes" "$box"
+# So is the About window's web link that it cannot open; the window stays.
+about='^Velorin - A Propos\.\.\.$'
+# Alt+A opens « Album »: « Aide » is the one left of « Fichier ».
+e2e_key "$main" alt+f Left a
+e2e_wait_until "the About window opens" e2e_found_window "$about"
+e2e_click "$about" 130 78
+e2e_wait_until "its web link that xdg-open cannot open is said in a box" e2e_found_window "$box"
+e2e_screenshot about-link-failed
+e2e_key "$box" Return
+e2e_wait_gone "its box closes" "$box"
+e2e_key "$about" Return
+e2e_wait_gone "OK closes the About window" "$about"
 
 if [ -n "$print_skip" ]; then
     e2e_skip "printing: $print_skip"
