@@ -7,7 +7,6 @@
 #include "platform/SafeFile.h"
 #include "platform/Streams.h"
 #include "imaging/TaskPool.h"
-#include "search/IndexationParallele.h"
 
 #include <algorithm>
 #include <atomic>
@@ -141,13 +140,19 @@ bool CoupeLaLigne(const AnsiString& nom)
 }
 
 // One month's comments as its reading hands them over, in listing order,
-// and what stopped the reading, if anything.
+// split into words on the reading thread, and what stopped the reading, if
+// anything.
 struct TMoisLu {
-    std::vector<std::pair<AnsiString, AnsiString>> Commentaires;  // photo path, text
+    std::vector<std::pair<AnsiString, std::size_t>> Commentaires;  // photo path, end of its words
+    TMotsDecoupes Mots;
     std::exception_ptr Erreur;
     bool Pret = false;
 
-    void Remet(std::string_view chemin, std::string_view texte) { Commentaires.emplace_back(chemin, texte); }
+    void Remet(std::string_view chemin, std::string_view texte)
+    {
+        Mots.AjouteTexte(texte);
+        Commentaires.emplace_back(chemin, Mots.Nombre());
+    }
 };
 
 // Hands over every comment file of the month, with its photo's path, in
@@ -175,18 +180,20 @@ void ParcourtMois(std::vector<AnsiString>& chemins, const AnsiString& racine, co
             chemins.push_back(ShortString(annee + "\\" + mois));
 }
 
-// Threads that read months at once: more only contend for the process's
-// table of open files, as each comment is opened and closed.
-constexpr int Lecteurs = 4;
+// Threads that read and split months at once, one of them filing at a
+// time: more only contend for the process's table of open files, as each
+// comment is opened and closed.
+constexpr int Lecteurs = 8;
 
-// Months read side by side, handed to the indexing one after another in
-// the album's order: whoever ends the month next in that order hands over
-// it and every month after it already read. A month that failed is handed
-// over up to its failure, and no month after it.
+// Months read and split side by side, filed into the lists one after
+// another in the album's order: whoever ends the month next in that order
+// files it and every month after it already read, while the others read
+// on. A month that failed is filed up to its failure, and no month after it.
 class TLectureDesMois {
 public:
-    TLectureDesMois(const AnsiString& racine, std::vector<AnsiString> chemins, TIndexationParallele& indexation)
-        : Racine_(racine), Chemins_(std::move(chemins)), Mois_(Chemins_.size()), Indexation_(indexation)
+    TLectureDesMois(const AnsiString& racine, std::vector<AnsiString> chemins, TListeFichiers& fichiers,
+                    TRecueilClefs& recueil)
+        : Racine_(racine), Chemins_(std::move(chemins)), Mois_(Chemins_.size()), Fichiers_(fichiers), Recueil_(recueil)
     {
     }
 
@@ -198,7 +205,7 @@ public:
             LitMois(i);
     }
 
-    // Raises what stopped the reading, once every month is handed over.
+    // Raises what stopped the reading, once every month is filed.
     void Leve() const
     {
         if (Erreur_)
@@ -206,7 +213,7 @@ public:
     }
 
 private:
-    // Reads month i, then hands over what is next in order.
+    // Reads month i, then files what is next in order.
     void LitMois(std::size_t i)
     {
         TMoisLu& lu = Mois_[i];
@@ -219,7 +226,7 @@ private:
         std::unique_lock verrou(Verrou_);
         lu.Pret = true;
         if (Remise_)
-            return;  // the month is handed over by who is handing over now
+            return;  // the month is filed by who is filing now
         Remise_ = true;
         while (Suivant_ < Mois_.size() && Mois_[Suivant_].Pret && !Erreur_) {
             TMoisLu suivant = std::move(Mois_[Suivant_++]);
@@ -234,25 +241,31 @@ private:
         Remise_ = false;
     }
 
+    // Only the thread that files touches the lists: Remise_ passes them on.
     void Remet(TMoisLu& lu)
     {
         try {
-            for (const auto& [chemin, texte] : lu.Commentaires)
-                Indexation_.Remet(chemin, texte);
+            std::size_t debut = 0;
+            for (const auto& [chemin, fin] : lu.Commentaires) {
+                Recueil_.AjouteMots(lu.Mots, debut, fin, Fichiers_.Ajoute(chemin));
+                debut = fin;
+            }
         } catch (...) {
-            lu.Erreur = std::current_exception();  // the indexing's own
+            lu.Erreur = std::current_exception();  // the filing's own
         }
         lu.Commentaires = {};
+        lu.Mots = {};
     }
 
     const AnsiString& Racine_;
     const std::vector<AnsiString> Chemins_;
     std::vector<TMoisLu> Mois_;
-    TIndexationParallele& Indexation_;
+    TListeFichiers& Fichiers_;
+    TRecueilClefs& Recueil_;
     std::atomic<std::size_t> Prochain_ = 0;  // the next month to read
     std::mutex Verrou_;
-    std::size_t Suivant_ = 0;  // the next month to hand over
-    bool Remise_ = false;      // a thread is handing months over
+    std::size_t Suivant_ = 0;  // the next month to file
+    bool Remise_ = false;      // a thread is filing months
     std::exception_ptr Erreur_;
     std::atomic<bool> Arret_ = false;  // later months need not be read
 };
@@ -314,17 +327,12 @@ void SauveBase(const AnsiString& fichier, const TListeFichiers& fichiers, const 
 void ParcourtAnnees(const AnsiString& racine, TListeFichiers& fichiers, TListeMotsClefs& motsClefs)
 {
     Recueille(motsClefs, [&](TRecueilClefs& recueil) {
-        // The comment's lines and their words, as ExtraitMots splits them.
-        TIndexationParallele indexation([&](std::string_view chemin, std::string_view texte) {
-            recueil.AjouteTexte(texte, fichiers.Ajoute(AnsiString(chemin)));
-        });
         std::vector<AnsiString> chemins;
         for (const AnsiString& annee : ListYearsAsListed(racine))
             if (!CoupeLaLigne(annee))
                 ParcourtMois(chemins, racine, annee);
-        TLectureDesMois lecture(racine, std::move(chemins), indexation);
+        TLectureDesMois lecture(racine, std::move(chemins), fichiers, recueil);
         TTaskPool::Shared().Run(std::min(Lecteurs, TTaskPool::Shared().Size()), [&](int) { lecture.Lit(); });
-        indexation.Termine();  // every comment read before a failure
-        lecture.Leve();
+        lecture.Leve();  // every comment read before a failure is filed
     });
 }

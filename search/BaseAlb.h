@@ -34,7 +34,7 @@ void SauveBase(const AnsiString& fichier, const TListeFichiers& fichiers, const 
 // Fills empty lists from every comment file of every month of every year
 // under the root, in listing order. A comment that cannot be read stops the
 // scan there and raises, the lists holding what was gathered. Months are
-// read side by side on the shared pool and their comments indexed in the
-// album's order on a thread of the rebuild's own; the lists are the
-// caller's alone again once it returns.
+// read and split into words side by side on the shared pool, and their
+// words filed in the album's order by one reader at a time; the lists are
+// the caller's alone again once it returns.
 void ParcourtAnnees(const AnsiString& racine, TListeFichiers& fichiers, TListeMotsClefs& motsClefs);

@@ -282,14 +282,29 @@ int TListeFichiers::Ajoute(AnsiString chemin)
     return Nombre() - 1;
 }
 
+// --- TMotsDecoupes -------------------------------------------------------------
+
+void TMotsDecoupes::AjouteTexte(std::string_view texte)
+{
+    ParcourtMots<true>(texte, [&](std::string_view mot) {
+        const std::string_view courte = Courte(mot);
+        Mots_.push_back({Empreinte(courte), Octets_.size(), courte.size()});
+        Octets_.append(courte);
+    });
+}
+
 // --- TRecueilClefs ------------------------------------------------------------
 
 TRecueilClefs::TNumeros& TRecueilClefs::Trouve(std::string_view clef)
 {
     const std::string_view courte = Courte(clef);
+    return Trouve(courte, Empreinte(courte));
+}
+
+TRecueilClefs::TNumeros& TRecueilClefs::Trouve(std::string_view courte, std::uint64_t empreinte)
+{
     if (2 * (Entrees_.size() + 1) > Cases_.size())
         Agrandit();
-    const std::uint64_t empreinte = Empreinte(courte);
     const std::uint64_t marque = empreinte & ~std::uint64_t(0xFFFFFFFF);
     const std::size_t masque = Cases_.size() - 1;
     for (std::size_t i = empreinte & masque;; i = (i + 1) & masque) {
@@ -330,6 +345,15 @@ void TRecueilClefs::Ajoute(TNumeros& numeros, std::int32_t numero)
 void TRecueilClefs::AjouteTexte(std::string_view texte, std::int32_t numero)
 {
     ParcourtMots<true>(texte, [&](std::string_view mot) { Ajoute(Trouve(mot), numero); });
+}
+
+void TRecueilClefs::AjouteMots(const TMotsDecoupes& mots, std::size_t debut, std::size_t fin, std::int32_t numero)
+{
+    const std::string_view octets = mots.Octets_;
+    for (std::size_t i = debut; i < fin; ++i) {
+        const TMotsDecoupes::TMot& mot = mots.Mots_[i];
+        Ajoute(Trouve(octets.substr(mot.Debut, mot.Taille), mot.Empreinte), numero);
+    }
 }
 
 void TRecueilClefs::Installe(TListeMotsClefs& table)

@@ -90,6 +90,27 @@ private:
     int Capacite_ = 15;
 };
 
+// The words of comments split and hashed ahead, away from the collection
+// that files them: a rebuild splits each month's comments on the thread
+// that read them, and only the filing runs in the album's order.
+class TMotsDecoupes {
+public:
+    // Adds every word of a comment's text, as TRecueilClefs::AjouteTexte
+    // splits it, each cut to a short string.
+    void AjouteTexte(std::string_view texte);
+    // How many words were added so far: the bounds of one comment's words.
+    std::size_t Nombre() const { return Mots_.size(); }
+
+private:
+    friend class TRecueilClefs;
+    struct TMot {
+        std::uint64_t Empreinte;
+        std::size_t Debut, Taille;  // in Octets_
+    };
+    AnsiString Octets_;
+    std::vector<TMot> Mots_;
+};
+
 // Gathers keywords and their photo numbers in any order, then leaves in an
 // empty table exactly what Trouve and Ajoute would have built from them:
 // the same entries, spellings, numbers and capacities. Filling a table one
@@ -107,6 +128,8 @@ public:
     // Every word of a comment's text, whose lines end with CR, LF or CR LF,
     // for the photo: the words ExtraitMots gives of its lines, in order.
     void AjouteTexte(std::string_view texte, std::int32_t numero);
+    // The words from `debut` to `fin` of those split ahead, for the photo.
+    void AjouteMots(const TMotsDecoupes& mots, std::size_t debut, std::size_t fin, std::int32_t numero);
     // Moves everything gathered into `table`, which must be empty, and
     // starts a new collection.
     void Installe(TListeMotsClefs& table);
@@ -116,6 +139,8 @@ private:
         AnsiString Clef;
         TNumeros Numeros;
     };
+    // Trouve for a keyword already cut, with its hash.
+    TNumeros& Trouve(std::string_view courte, std::uint64_t empreinte);
     void Agrandit();
 
     // Open addressing: a slot holds an entry's index plus one (0 when free)

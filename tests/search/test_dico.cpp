@@ -292,14 +292,17 @@ std::unique_ptr<TStringList> LinesOf(const AnsiString& text)
     return lines;
 }
 
-// Random comments over bytes of every kind: AjouteTexte gathers what
-// ExtraitMots gives of their lines, word after word.
-TEST(TRecueilClefs, AjouteTexteGathersTheWordsOfEveryLine)
+// Random comments over bytes of every kind: AjouteTexte, and AjouteMots of
+// the words split ahead in batches of comments (as a rebuild splits a
+// month), gather what ExtraitMots gives of their lines, word after word.
+TEST(TRecueilClefs, AjouteTexteAndAjouteMotsGatherTheWordsOfEveryLine)
 {
     std::mt19937 random(19680521);
     const AnsiString bytes = AnsiString("abcABCmerMER\xE9\xC9\x80\xFF_") + '\0' + "!\"()?[] '*+,-./:;=\\\r\n\t";
     TListeMotsClefs expected;
     TRecueilClefs collection;
+    TRecueilClefs splitAhead;
+    auto batch = std::make_unique<TMotsDecoupes>();
     for (std::int32_t number = 0; number < 2000; ++number) {
         AnsiString text;
         for (int length = int(random() % 60); length > 0; --length)
@@ -307,14 +310,21 @@ TEST(TRecueilClefs, AjouteTexteGathersTheWordsOfEveryLine)
         if (number % 100 == 0)
             text += AnsiString(300, 'w');  // cut to a short string once gathered
         collection.AjouteTexte(text, number);
+        const std::size_t first = batch->Nombre();
+        batch->AjouteTexte(text);
+        splitAhead.AjouteMots(*batch, first, batch->Nombre(), number);
+        if (random() % 8 == 0)
+            batch = std::make_unique<TMotsDecoupes>();
         std::unique_ptr<TStringList> words = LinesOf(text);
         ExtraitMots(words);
         for (const AnsiString& word : words->Lines())
             expected.Trouve(word).Ajoute(number);
     }
-    TListeMotsClefs built;
-    collection.Installe(built);
-    ExpectSameTable(built, expected);
+    for (TRecueilClefs* gathered : {&collection, &splitAhead}) {
+        TListeMotsClefs built;
+        gathered->Installe(built);
+        ExpectSameTable(built, expected);
+    }
 }
 
 }  // namespace
