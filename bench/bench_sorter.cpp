@@ -6,7 +6,7 @@
 // both passes, on the Linux disk and on an exFAT disk mounted through FUSE.
 
 #include "imaging/IJpeg.h"
-#include "platform/Album.h"
+#include "album/Album.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiApplication.h"
 #include "sorter/Disque.h"

@@ -1,9 +1,9 @@
 #include "app/ui/U_info.h"
 
-#include "app/AlbumNeighbours.h"
+#include "album/AlbumNeighbours.h"
 #include "app/Preload.h"
 #include "app/ui/U_princ.h"
-#include "platform/Album.h"
+#include "album/Album.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"

@@ -8,7 +8,7 @@
 #include "app/ui/U_info.h"
 #include "imaging/IJpeg.h"
 #include "imaging/U_resample.h"
-#include "platform/Album.h"
+#include "album/Album.h"
 #include "platform/Application.h"
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"

@@ -2,7 +2,7 @@
 
 #include "app/ui/U_info.h"
 #include "app/ui/U_princ.h"
-#include "platform/Album.h"
+#include "album/Album.h"
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"

@@ -10,7 +10,7 @@
 #include "app/ui/U_info.h"
 #include "app/ui/U_princ.h"
 #include "imaging/IJpeg.h"
-#include "platform/Album.h"
+#include "album/Album.h"
 #include "platform/ui/Image.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
-#include "app/AlbumNeighbours.h"
+#include "album/AlbumNeighbours.h"
 
-#include "platform/Album.h"
+#include "album/Album.h"
 
 namespace {
 

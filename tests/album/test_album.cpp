@@ -1,4 +1,4 @@
-#include "platform/Album.h"
+#include "album/Album.h"
 
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
