@@ -4,11 +4,11 @@
 
 #include "app/ui/U_princ.h"
 
+#include "album/Album.h"
 #include "app/PrintLayout.h"
 #include "app/ui/U_info.h"
 #include "imaging/IJpeg.h"
 #include "imaging/U_resample.h"
-#include "album/Album.h"
 #include "platform/Application.h"
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"

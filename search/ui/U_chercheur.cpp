@@ -1,9 +1,9 @@
 #include "search/ui/U_chercheur.h"
 
+#include "album/Album.h"
 #include "app/ui/U_info.h"
 #include "app/ui/U_princ.h"
 #include "imaging/IJpeg.h"
-#include "album/Album.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
