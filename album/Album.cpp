@@ -139,6 +139,25 @@ AnsiString PhotoPath(const AnsiString& year, const AnsiString& month, const Ansi
     return ShortString(year + "\\" + month + "\\" + photo);
 }
 
+namespace {
+
+AnsiString UnderRoot(const AnsiString& root, const AnsiString& relative)
+{
+    return root.empty() ? relative : root + "\\" + relative;
+}
+
+}  // namespace
+
+AnsiString TPhotoPath::Whole() const
+{
+    return UnderRoot(Root, Year + "\\" + Month + "\\" + Name);
+}
+
+AnsiString TPhotoPath::Short() const
+{
+    return UnderRoot(Root, PhotoPath(Year, Month, Name));
+}
+
 AnsiString ReadComment(const AnsiString& fileName)
 {
     return JoinLines(ReadFileBytes(fileName));

@@ -48,8 +48,8 @@ AnsiString ShownFile(const TAlbumCursor& c)
 {
     if (c.Photo < 0)
         return {};
-    return PhotoPath(c.Years[std::size_t(c.Year)], c.Months[std::size_t(c.Month)], c.Photos[std::size_t(c.Photo)]) +
-           ".jpg";
+    return TPhotoPath{{}, c.Years[std::size_t(c.Year)], c.Months[std::size_t(c.Month)], c.Photos[std::size_t(c.Photo)]}
+        .Jpg();
 }
 
 }  // namespace

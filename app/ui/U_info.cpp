@@ -350,20 +350,25 @@ void TF_info::Comb_photoChange()
     }
     SetCommentChanged(false);
     if (Comb_photo->currentIndex() >= 0) {
-        const AnsiString path = PhotoPath(Shown(Comb_annee), Shown(Comb_mois), Shown(Comb_photo));
-        PreloadNeighbours(path + ".jpg");
-        if (FileExists(path + ".jpg"))
-            Owner_->ChargePhoto(path + ".jpg");
+        const TPhotoPath photo = ShownPhoto();
+        PreloadNeighbours(photo.Jpg());
+        if (FileExists(photo.Jpg()))
+            Owner_->ChargePhoto(photo.Jpg());
         else
             Owner_->RetirePhoto();
         Owner_->OnResize();
         Owner_->PreloadAfterPaint();
-        if (FileExists(path + ".txt"))
-            M_info->setPlainText(CommentToEditor(ReadComment(path + ".txt")));
+        if (FileExists(photo.Txt()))
+            M_info->setPlainText(CommentToEditor(ReadComment(photo.Txt())));
         else
             M_info->setPlainText(QString::fromLatin1(NoCommentText));
     }
     SetCommentChanged(false);
+}
+
+TPhotoPath TF_info::ShownPhoto() const
+{
+    return {{}, Shown(Comb_annee), Shown(Comb_mois), Shown(Comb_photo)};
 }
 
 TAlbumCursor TF_info::Cursor() const
@@ -405,8 +410,8 @@ void TF_info::EnregistrerClick()
         Beep();
         return;
     }
-    const AnsiString path = Shown(Comb_annee) + "\\" + Shown(Comb_mois) + "\\" + Shown(Comb_photo) + ".txt";
-    WriteComment(path, EditorToComment(EditorText(*M_info)));
+    // Written under the whole path, where the comment is read under the cut one.
+    WriteComment(ShownPhoto().Whole() + ".txt", EditorToComment(EditorText(*M_info)));
     Enregistrer->setEnabled(false);
     Owner_->Enregistrer1->setEnabled(false);
 }

@@ -4,6 +4,7 @@
 // status bar with the photo's date and camera. It floats above the main
 // window, partly see-through; closing it only hides it.
 
+#include "album/Album.h"
 #include "album/AlbumNeighbours.h"
 #include "platform/Text.h"
 
@@ -43,6 +44,8 @@ public:
     // another window, the end of the program); false when nothing may
     // move. No lets the edits go with the photo left.
     bool ConfirmLeaveComment();
+    // The photo the lists show, relative to the album root.
+    TPhotoPath ShownPhoto() const;
 
     bool CascadeBloquee = false;
 
