@@ -32,6 +32,7 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
@@ -460,7 +461,13 @@ void TF_trieur::RafraichitBande()
 void TF_trieur::MontreCourante()
 {
     Affiche(Trieur->Courante, *I_grande, true);
-    M_info->clear();
+    // Should the comment's read fail, an empty editor must never be saved
+    // over this photo's file.
+    {
+        const QSignalBlocker quiet(M_info);
+        M_info->clear();
+    }
+    Enregistrer1->setEnabled(false);
     E_adresse->setText(Shown(Trieur->Courante));
     if (FileExists(Trieur->Courante.CheminInfo()))
         M_info->setPlainText(CommentToEditor(ReadComment(Trieur->Courante.CheminInfo())));
@@ -612,14 +619,11 @@ void TF_trieur::OuvrirClick()
     }
     if (!QuestionCommentaire())
         return;
-    try {
-        const AnsiString folder = ExtractFilePath(file);
-        BD_OuvrePhotoDir = FromAnsi(folder);
-        Trieur->ChoisitCourante(folder, ExtractFileName(file));
-        Trieur->PosCourante = MemeTexteAscii(folder, Trieur->RepMois) ? Trieur->ChercheCourante() : 0;
-        MontreCourante();
-    } catch (const std::exception&) {
-    }
+    const AnsiString folder = ExtractFilePath(file);
+    BD_OuvrePhotoDir = FromAnsi(folder);
+    Trieur->ChoisitCourante(folder, ExtractFileName(file));
+    Trieur->PosCourante = MemeTexteAscii(folder, Trieur->RepMois) ? Trieur->ChercheCourante() : 0;
+    MontreCourante();
 }
 
 void TF_trieur::BD_OuvrePhotoFolderChange(const QString& folder)
