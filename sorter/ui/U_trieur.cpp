@@ -561,6 +561,8 @@ void TF_trieur::SBSupprClick(int slot)
             if (!Renvoie(photo))
                 return;  // the entry stays, with its photo in the month
         } catch (const std::exception&) {
+            // Whatever stopped the move, the photo stays where the disk has
+            // it, as one that could not move (TEnvoi::Reste): the entry goes.
         }
     }
     Trieur->Retire(i, i);
