@@ -8,6 +8,7 @@
 #include "platform/Files.h"
 #include "platform/Registry.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Face.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ListDoubleClick.h"
 #include "sorter/Disque.h"
@@ -73,9 +74,7 @@ QComboBox* AddList(QWidget* parent, int left, int width)
 {
     auto* list = new QComboBox(parent);
     list->setEditable(false);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    list->setFont(font);
+    list->setFont(FormFace());
     list->setGeometry(left, 0, width, 21);
     return list;
 }
