@@ -180,7 +180,7 @@ bool TvxExifStream::ReadIfd(std::uint32_t offset, std::uint8_t kind, bool canon,
             ifd0 = false;
         }
     } catch (const Exception&) {
-        return false;
+        return false;  // a damaged directory: what it listed so far stays
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -338,6 +338,7 @@ int ReadOrientation(const AnsiString& fileName)
         if (ReadExif(fileName, list))
             return ExifOrientation(list);
     } catch (const Exception&) {
+        // Unreadable EXIF data leaves the photo as it is stored.
     }
     return 1;
 }

@@ -1,6 +1,7 @@
 #include "sorter/Apercu.h"
 
 #include "imaging/IJpeg.h"
+#include "imaging/JpegDisplay.h"
 #include "platform/Files.h"
 
 #include <algorithm>
@@ -50,8 +51,6 @@ void ChoisitEchelle(TGraphic& graphic, bool grande)
     auto* jpeg = dynamic_cast<TIJpeg*>(&graphic);
     if (!jpeg)
         return;
-    jpeg->SetScale(grande ? 1 : 3);
-    jpeg->PixelFormat = 0;
-    jpeg->FastDisplay = !grande;
-    jpeg->ProgressiveDisplay = grande && jpeg->Progressive;
+    ApplyDisplay(*jpeg,
+                 {.Scale = std::uint8_t(grande ? 1 : 3), .Fast = !grande, .Progressive = grande && jpeg->Progressive});
 }

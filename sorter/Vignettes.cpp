@@ -53,6 +53,7 @@ std::vector<bool> DecodeEnParallele(const std::vector<TIJpeg*>& images)
             images[std::size_t(i)]->Decode();
             reussi[std::size_t(i)] = 1;
         } catch (const std::exception&) {
+            // Its false place in the result says it: the strip leaves the slot empty.
         }
     });
     return {reussi.begin(), reussi.end()};

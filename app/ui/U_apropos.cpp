@@ -3,6 +3,7 @@
 #include "app/ui/BuildInfo.h"
 #include "platform/Shell.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Face.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -72,9 +73,7 @@ TF_apropos::TF_apropos(QWidget* owner) : QDialog(owner)
     setWindowTitle(QStringLiteral("Velorin - A Propos..."));
     setModal(false);
     setWindowOpacity(200.0 / 255.0);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(FormFace());
     setFixedSize(298, 234);
     CreateControls();
     if (const QScreen* screen = QGuiApplication::primaryScreen())

@@ -9,6 +9,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Registry.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Face.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ListDoubleClick.h"
@@ -39,8 +40,7 @@ constexpr int DesignHeight = 125;
 
 QFont DesignFont(int pixels)
 {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(pixels);
+    QFont font = FormFace(pixels);
     font.setBold(true);
     return font;
 }
@@ -137,8 +137,7 @@ void TF_info::CreateControls()
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->setStyleSheet(QStringLiteral("QStatusBar { background: white; }"));
     // The form's own face; the last panel reaches to the end of the bar.
-    QFont plain(QStringLiteral("MS Sans Serif"));
-    plain.setPixelSize(11);
+    const QFont plain = FormFace();
     // EXIF texts are shown as they are, never read as markup.
     StatusPanel0 = new QLabel(StatusBar1);
     StatusPanel0->setFont(plain);

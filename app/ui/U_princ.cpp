@@ -8,6 +8,7 @@
 #include "app/ui/U_info.h"
 #include "app/ZoomLayout.h"
 #include "imaging/IJpeg.h"
+#include "imaging/JpegDisplay.h"
 #include "imaging/vxJpegInfo.h"
 #include "platform/Exceptions.h"
 #include "platform/Application.h"
@@ -405,10 +406,7 @@ void TF_princ::OnResize()
 std::unique_ptr<TIJpeg> TF_princ::NewJpegCourant()
 {
     auto jpeg = std::make_unique<TIJpeg>();
-    jpeg->PixelFormat = 0;
-    jpeg->SetScale(0);
-    jpeg->FastDisplay = false;
-    jpeg->ProgressiveDisplay = false;
+    ApplyDisplay(*jpeg, {.Scale = 0, .Fast = false, .Progressive = false});
     return jpeg;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/ui/UiApplication.h"
 
 #include "platform/Application.h"
+#include "platform/ui/Face.h"
 
 #include <QFont>
 #include <QLibraryInfo>
@@ -15,7 +16,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     // The windows are designed for this face; a font of the same metrics
     // keeps their texts within their labels.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+    QFont::insertSubstitutions(FormFaceName(),
                                {QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
                                 QStringLiteral("DejaVu Sans")});
     // Qt's own dialogs (files, printing) speak French like every other

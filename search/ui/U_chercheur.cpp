@@ -4,11 +4,13 @@
 #include "app/ui/U_info.h"
 #include "app/ui/U_princ.h"
 #include "imaging/IJpeg.h"
+#include "imaging/JpegDisplay.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Face.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Image.h"
 #include "search/BaseAlb.h"
@@ -82,11 +84,12 @@ TForm_chercheur::TForm_chercheur(TF_princ* owner)
     // Every control in the form's 8-point face; group boxes as the system
     // draws them, the caption set into the frame's top edge; the keyword
     // list drops down as a list of a few lines, not over the whole screen.
-    setStyleSheet(QStringLiteral(
-        "* { font-family: \"MS Sans Serif\"; font-size: 11px; }"
+    const QString style = QStringLiteral(
+        "* { font-family: \"%1\"; font-size: 11px; }"
         "QComboBox { combobox-popup: 0; }"
         "QGroupBox { border: 1px solid palette(mid); margin-top: 6px; }"
-        "QGroupBox::title { subcontrol-origin: margin; left: 7px; padding: 0 2px; background: palette(window); }"));
+        "QGroupBox::title { subcontrol-origin: margin; left: 7px; padding: 0 2px; background: palette(window); }");
+    setStyleSheet(style.arg(FormFaceName()));
     CreateControls();
     ConnectHandlers();
     winId();  // a native window knows its frame, which the outer size includes
@@ -374,12 +377,8 @@ void TForm_chercheur::ChargeApercu(const AnsiString& chemin)
 
 void TForm_chercheur::RegleApercu()
 {
-    if (auto* jpeg = dynamic_cast<TIJpeg*>(Image_apercu->Picture().Graphic())) {
-        jpeg->PixelFormat = 0;
-        jpeg->SetScale(2);
-        jpeg->FastDisplay = true;
-        jpeg->ProgressiveDisplay = false;
-    }
+    if (auto* jpeg = dynamic_cast<TIJpeg*>(Image_apercu->Picture().Graphic()))
+        ApplyDisplay(*jpeg, {.Scale = 2, .Fast = true, .Progressive = false});
 }
 
 void TForm_chercheur::AjusteApercu()

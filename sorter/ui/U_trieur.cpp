@@ -8,6 +8,7 @@
 #include "platform/Files.h"
 #include "platform/Registry.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/Face.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ListDoubleClick.h"
 #include "sorter/Disque.h"
@@ -32,6 +33,7 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
@@ -72,9 +74,7 @@ QComboBox* AddList(QWidget* parent, int left, int width)
 {
     auto* list = new QComboBox(parent);
     list->setEditable(false);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    list->setFont(font);
+    list->setFont(FormFace());
     list->setGeometry(left, 0, width, 21);
     return list;
 }
@@ -460,7 +460,13 @@ void TF_trieur::RafraichitBande()
 void TF_trieur::MontreCourante()
 {
     Affiche(Trieur->Courante, *I_grande, true);
-    M_info->clear();
+    // Should the comment's read fail, an empty editor must never be saved
+    // over this photo's file.
+    {
+        const QSignalBlocker quiet(M_info);
+        M_info->clear();
+    }
+    Enregistrer1->setEnabled(false);
     E_adresse->setText(Shown(Trieur->Courante));
     if (FileExists(Trieur->Courante.CheminInfo()))
         M_info->setPlainText(CommentToEditor(ReadComment(Trieur->Courante.CheminInfo())));
@@ -554,6 +560,8 @@ void TF_trieur::SBSupprClick(int slot)
             if (!Renvoie(photo))
                 return;  // the entry stays, with its photo in the month
         } catch (const std::exception&) {
+            // Whatever stopped the move, the photo stays where the disk has
+            // it, as one that could not move (TEnvoi::Reste): the entry goes.
         }
     }
     Trieur->Retire(i, i);
@@ -612,14 +620,11 @@ void TF_trieur::OuvrirClick()
     }
     if (!QuestionCommentaire())
         return;
-    try {
-        const AnsiString folder = ExtractFilePath(file);
-        BD_OuvrePhotoDir = FromAnsi(folder);
-        Trieur->ChoisitCourante(folder, ExtractFileName(file));
-        Trieur->PosCourante = MemeTexteAscii(folder, Trieur->RepMois) ? Trieur->ChercheCourante() : 0;
-        MontreCourante();
-    } catch (const std::exception&) {
-    }
+    const AnsiString folder = ExtractFilePath(file);
+    BD_OuvrePhotoDir = FromAnsi(folder);
+    Trieur->ChoisitCourante(folder, ExtractFileName(file));
+    Trieur->PosCourante = MemeTexteAscii(folder, Trieur->RepMois) ? Trieur->ChercheCourante() : 0;
+    MontreCourante();
 }
 
 void TF_trieur::BD_OuvrePhotoFolderChange(const QString& folder)

@@ -533,6 +533,30 @@ TEST_F(Sorter, TheOpenDialogTakesOnlyJpegPhotos)
     EXPECT_EQ(Model().PosCourante, 0);
 }
 
+// A photo opened from the inbox whose comment cannot be read: the error is
+// shown as the navigator shows it, and the editor is left empty and clean,
+// so that nothing is ever saved over the comment on disk.
+TEST_F(Sorter, AnOpenedPhotoWhoseCommentCannotBeReadIsReported)
+{
+    MakeAlbum();
+    FixtureAlbum(Album.Path()).AddPhoto("A_Trier/IMG_0414", 64, 48);
+    ASSERT_EQ(::mkfifo(Disk("A_Trier/IMG_0414.txt").c_str(), 0644), 0);
+    Open(0, 1, 0);  // 2004/03/001, with its comment
+    const QString inbox = QString::fromStdString(Disk("A_Trier"));
+    Dialogs.TextAnswers = {{true, inbox + "/IMG_0414.jpg", inbox}};
+    Dialogs.Log.clear();
+    Guard([] { F_trieur->OuvrirClick(); });
+    ASSERT_EQ(Dialogs.Log.size(), 2u);
+    EXPECT_EQ(Dialogs.Log[0].Kind, "open");
+    EXPECT_EQ(Dialogs.Log[1].Kind, "error");
+    EXPECT_EQ(Model().Courante.Fichier, "IMG_0414.jpg");
+    EXPECT_EQ(F_trieur->M_info->toPlainText(), "");
+    EXPECT_FALSE(F_trieur->Enregistrer1->isEnabled());
+    struct stat comment {};
+    ASSERT_EQ(::stat(Disk("A_Trier/IMG_0414.txt").c_str(), &comment), 0);
+    EXPECT_TRUE(S_ISFIFO(comment.st_mode));
+}
+
 TEST_F(Sorter, TheCommentIsSavedBesideThePhotoWhereItLies)
 {
     MakeAlbum();
