@@ -1,6 +1,6 @@
 #include "app/AlbumRoot.h"
 
-#include "platform/Album.h"
+#include "album/Album.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Registry.h"

@@ -5,8 +5,8 @@
 // (journal, lock and folder flushes included) beside the bare renames of
 // both passes, on the Linux disk and on an exFAT disk mounted through FUSE.
 
+#include "album/Album.h"
 #include "imaging/IJpeg.h"
-#include "platform/Album.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiApplication.h"
 #include "sorter/Disque.h"

@@ -1,6 +1,6 @@
 #include "search/BaseAlb.h"
 
-#include "platform/Album.h"
+#include "album/Album.h"
 #include "platform/Exceptions.h"
 #include "platform/FileBytes.h"
 #include "platform/Files.h"

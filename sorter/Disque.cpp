@@ -1,6 +1,6 @@
 #include "sorter/Disque.h"
 
-#include "platform/Album.h"
+#include "album/Album.h"
 #include "platform/Files.h"
 #include "platform/FolderIndex.h"
 #include "platform/Links.h"

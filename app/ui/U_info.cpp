@@ -1,9 +1,8 @@
 #include "app/ui/U_info.h"
 
-#include "app/AlbumNeighbours.h"
+#include "album/Album.h"
 #include "app/Preload.h"
 #include "app/ui/U_princ.h"
-#include "platform/Album.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -66,11 +65,6 @@ QPushButton* AddButton(QWidget* panel, const QString& caption, int left)
 void SelectLast(QComboBox* list)
 {
     Select(list, list->count() - 1);
-}
-
-bool BeforeLast(const QComboBox* list)
-{
-    return list->currentIndex() < list->count() - 1;
 }
 
 std::vector<AnsiString> Entries(const QComboBox* list)
@@ -355,20 +349,31 @@ void TF_info::Comb_photoChange()
     }
     SetCommentChanged(false);
     if (Comb_photo->currentIndex() >= 0) {
-        const AnsiString path = PhotoPath(Shown(Comb_annee), Shown(Comb_mois), Shown(Comb_photo));
-        PreloadNeighbours(path + ".jpg");
-        if (FileExists(path + ".jpg"))
-            Owner_->ChargePhoto(path + ".jpg");
+        const TPhotoPath photo = ShownPhoto();
+        PreloadNeighbours(photo.Jpg());
+        if (FileExists(photo.Jpg()))
+            Owner_->ChargePhoto(photo.Jpg());
         else
             Owner_->RetirePhoto();
         Owner_->OnResize();
         Owner_->PreloadAfterPaint();
-        if (FileExists(path + ".txt"))
-            M_info->setPlainText(CommentToEditor(ReadComment(path + ".txt")));
+        if (FileExists(photo.Txt()))
+            M_info->setPlainText(CommentToEditor(ReadComment(photo.Txt())));
         else
             M_info->setPlainText(QString::fromLatin1(NoCommentText));
     }
     SetCommentChanged(false);
+}
+
+TPhotoPath TF_info::ShownPhoto() const
+{
+    return {{}, Shown(Comb_annee), Shown(Comb_mois), Shown(Comb_photo)};
+}
+
+TAlbumCursor TF_info::Cursor() const
+{
+    return {Entries(Comb_annee), Comb_annee->currentIndex(), Entries(Comb_mois),
+            Comb_mois->currentIndex(),  Entries(Comb_photo), Comb_photo->currentIndex()};
 }
 
 void TF_info::PreloadNeighbours(const AnsiString& shown)
@@ -376,8 +381,7 @@ void TF_info::PreloadNeighbours(const AnsiString& shown)
     TPreloader* preload = Owner_->Preload.get();
     if (!preload)
         return;
-    const TAlbumCursor cursor{Entries(Comb_annee), Comb_annee->currentIndex(), Entries(Comb_mois),
-                              Comb_mois->currentIndex(),  Entries(Comb_photo), Comb_photo->currentIndex()};
+    const TAlbumCursor cursor = Cursor();
     // A step onto the photo behind turns the direction round.
     if (!shown.empty() && shown == Behind_)
         Forward_ = !Forward_;
@@ -405,8 +409,8 @@ void TF_info::EnregistrerClick()
         Beep();
         return;
     }
-    const AnsiString path = Shown(Comb_annee) + "\\" + Shown(Comb_mois) + "\\" + Shown(Comb_photo) + ".txt";
-    WriteComment(path, EditorToComment(EditorText(*M_info)));
+    // Written under the whole path, where the comment is read under the cut one.
+    WriteComment(ShownPhoto().Whole() + ".txt", EditorToComment(EditorText(*M_info)));
     Enregistrer->setEnabled(false);
     Owner_->Enregistrer1->setEnabled(false);
 }
@@ -434,51 +438,58 @@ bool TF_info::ConfirmLeaveComment()
 
 void TF_info::B_suivClick()
 {
-    if (!ConfirmLeaveComment())
-        return;
-    if (BeforeLast(Comb_photo)) {
-        Select(Comb_photo, Comb_photo->currentIndex() + 1);
-        Comb_photoChange();
-    } else if (BeforeLast(Comb_mois)) {
-        Select(Comb_mois, Comb_mois->currentIndex() + 1);
-        Comb_moisChange();
-    } else if (BeforeLast(Comb_annee)) {
-        Select(Comb_annee, Comb_annee->currentIndex() + 1);
-        Comb_anneeChange();
-    } else {
-        EndOfAlbum(true);
-    }
+    if (ConfirmLeaveComment())
+        Step(NextStep(Cursor(), true));
 }
 
 void TF_info::B_precClick()
 {
-    if (!ConfirmLeaveComment())
-        return;
-    const int photo = Comb_photo->currentText().isEmpty() ? 0 : Comb_photo->currentIndex();
-    if (photo > 0) {
-        Select(Comb_photo, photo - 1);
+    if (ConfirmLeaveComment())
+        Step(NextStep(Cursor(), false));
+}
+
+void TF_info::Step(const TAlbumStep& step)
+{
+    if (step.EndOfAlbum)
+        EndOfAlbum(step);
+    else
+        TakeStep(step);
+}
+
+void TF_info::TakeStep(const TAlbumStep& step)
+{
+    switch (step.List) {
+    case TAlbumStep::Photo:
+        Select(Comb_photo, step.Index);
         Comb_photoChange();
-    } else if (Comb_mois->currentIndex() > 0) {
-        ShowLastPhotoOfMonth(Comb_mois->currentIndex() - 1);
-    } else if (Comb_annee->currentIndex() > 0) {
-        ShowLastPhotoOfYear(Comb_annee->currentIndex() - 1);
-    } else {
-        EndOfAlbum(false);
+        break;
+    case TAlbumStep::Month:
+        if (step.Last) {
+            ShowLastPhotoOfMonth(step.Index);
+        } else {
+            Select(Comb_mois, step.Index);
+            Comb_moisChange();
+        }
+        break;
+    case TAlbumStep::Year:
+        if (step.Last) {
+            ShowLastPhotoOfYear(step.Index);
+        } else {
+            Select(Comb_annee, step.Index);
+            Comb_anneeChange();
+        }
+        break;
     }
 }
 
-void TF_info::EndOfAlbum(bool forward)
+void TF_info::EndOfAlbum(const TAlbumStep& wrap)
 {
     const TModalResult answer = Dialogs().MessageDlg(QString::fromUtf8("Fin de l'album. Revenir au début ?"),
                                                      mtConfirmation, mbYes | mbNo | mbAbort);
-    if (answer == mrAbort) {
+    if (answer == mrAbort)
         Owner_->close();
-    } else if (answer == mrYes && forward) {
-        Select(Comb_annee, 0);
-        Comb_anneeChange();
-    } else if (answer == mrYes) {
-        ShowLastPhotoOfYear(Comb_annee->count() - 1);
-    }
+    else if (answer == mrYes)
+        TakeStep(wrap);
 }
 
 void TF_info::ShowLastPhotoOfYear(int year)

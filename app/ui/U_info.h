@@ -4,6 +4,8 @@
 // status bar with the photo's date and camera. It floats above the main
 // window, partly see-through; closing it only hides it.
 
+#include "album/Album.h"
+#include "album/AlbumNeighbours.h"
 #include "platform/Text.h"
 
 #include <QWidget>
@@ -42,6 +44,8 @@ public:
     // another window, the end of the program); false when nothing may
     // move. No lets the edits go with the photo left.
     bool ConfirmLeaveComment();
+    // The photo the lists show, relative to the album root.
+    TPhotoPath ShownPhoto() const;
 
     bool CascadeBloquee = false;
 
@@ -83,8 +87,13 @@ private:
     void Pick(QComboBox* list, void (TF_info::*change)());
     // Where the lists stand once a step is done.
     void KeepPositions();
-    // At either end of the album: wrap to its start (forward) or its end.
-    void EndOfAlbum(bool forward);
+    // Where the lists stand, for the album's step rules.
+    TAlbumCursor Cursor() const;
+    // A next or previous step, asked about first at an end of the album.
+    void Step(const TAlbumStep& step);
+    void TakeStep(const TAlbumStep& step);
+    // At either end of the album: Yes takes the wrap to its other end.
+    void EndOfAlbum(const TAlbumStep& wrap);
     // Steps back into a month or a year, to its last photo.
     void ShowLastPhotoOfYear(int year);
     void ShowLastPhotoOfMonth(int month);

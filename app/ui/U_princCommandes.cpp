@@ -4,11 +4,11 @@
 
 #include "app/ui/U_princ.h"
 
+#include "album/Album.h"
 #include "app/PrintLayout.h"
 #include "app/ui/U_info.h"
 #include "imaging/IJpeg.h"
 #include "imaging/U_resample.h"
-#include "platform/Album.h"
 #include "platform/Application.h"
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
@@ -28,23 +28,11 @@
 
 namespace {
 
-// The photo selected in the navigator, as its lists show it.
-struct TShownPhoto {
-    AnsiString Year;
-    AnsiString Month;
-    AnsiString Photo;
-};
-
-TShownPhoto ShownPhoto()
+// The photo under the album root, the current directory.
+TPhotoPath InAlbum(TPhotoPath photo)
 {
-    return {ToAnsi(F_info->Comb_annee->currentText()), ToAnsi(F_info->Comb_mois->currentText()),
-            ToAnsi(F_info->Comb_photo->currentText())};
-}
-
-// root\year\month\photo, to which ".jpg" or ".txt" is appended.
-AnsiString InAlbum(const TShownPhoto& photo)
-{
-    return GetCurrentDir() + "\\" + PhotoPath(photo.Year, photo.Month, photo.Photo);
+    photo.Root = GetCurrentDir();
+    return photo;
 }
 
 // The save-copy dialog as designed. Its design folder is the Windows
@@ -95,9 +83,9 @@ std::unique_ptr<TBitmap> Drawn(TGraphic& picture)
 
 void TF_princ::EnregistrersousClick()
 {
-    const TShownPhoto photo = ShownPhoto();
+    const TPhotoPath photo = F_info->ShownPhoto();
     TFileDialogRequest dialog = BD_SauvePhoto();
-    dialog.FileName = FromAnsi(photo.Year + " " + photo.Month + " " + photo.Photo);
+    dialog.FileName = FromAnsi(photo.Year + " " + photo.Month + " " + photo.Name);
     // A SaveDir of another type counts as absent.
     if (Registre->ValueExists("SaveDir")) {
         try {
@@ -113,18 +101,18 @@ void TF_princ::EnregistrersousClick()
         CopyNotSaved(dialog.FileName, QString::fromUtf8("son nom contient un caractère que Pellimar ne sait pas écrire"));
         return;
     }
-    const AnsiString source = InAlbum(photo);
-    if (!FileExists(source + ".jpg")) {
+    const TPhotoPath source = InAlbum(photo);
+    if (!FileExists(source.Jpg())) {
         CopyNotSaved(FromAnsi(SystemPath(target)), QString::fromUtf8("la photo n'existe plus dans l'album"));
         return;
     }
-    if (!CopyFile(source + ".jpg", target)) {
+    if (!CopyFile(source.Jpg(), target)) {
         CopyNotSaved(FromAnsi(SystemPath(target)), FileErrorCause(errno));
         return;
     }
     // A chosen ".txt" name keeps the photo: the comment never replaces it.
     const AnsiString comment = ChangeFileExt(target, ".txt");
-    if (FileExists(source + ".txt") && !SameText(comment, target) && !CopyFile(source + ".txt", comment)) {
+    if (FileExists(source.Txt()) && !SameText(comment, target) && !CopyFile(source.Txt(), comment)) {
         const int error = errno;
         // The photo without its comment would be half a copy.
         DeleteFile(target);
@@ -143,13 +131,13 @@ void TF_princ::OnFolderChange(const QString& folder)
 
 void TF_princ::EmailOutlook1Click()
 {
-    const TShownPhoto photo = ShownPhoto();
+    const TPhotoPath photo = F_info->ShownPhoto();
     // A folder of our own, never a predictable name in a shared one.
     const TTempFolder folder;
-    const AnsiString copy = folder.Path() + "/" + photo.Year + "_" + photo.Month + "_" + photo.Photo + ".jpg";
+    const AnsiString copy = folder.Path() + "/" + photo.Year + "_" + photo.Month + "_" + photo.Name + ".jpg";
     int result = seAttachmentMissing;
     if (folder.Created()) {
-        CopyFile(InAlbum(photo) + ".jpg", copy);
+        CopyFile(InAlbum(photo).Jpg(), copy);
         result = Shell().MailWithAttachment(QString::fromStdString(NativePath(copy)));
     }
     ProcessMessages();

@@ -1,10 +1,10 @@
 #include "search/ui/U_chercheur.h"
 
+#include "album/Album.h"
 #include "app/ui/U_info.h"
 #include "app/ui/U_princ.h"
 #include "imaging/IJpeg.h"
 #include "imaging/JpegDisplay.h"
-#include "platform/Album.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"

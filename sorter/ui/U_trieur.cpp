@@ -1,8 +1,8 @@
 #include "sorter/ui/U_trieur.h"
 
+#include "album/Album.h"
 #include "app/ui/U_info.h"
 #include "app/ui/U_princ.h"
-#include "platform/Album.h"
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"

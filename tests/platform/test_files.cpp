@@ -1,6 +1,5 @@
 #include "platform/Files.h"
 
-#include "platform/Album.h"
 #include "platform/Exceptions.h"
 #include "platform/FileBytes.h"
 #include "platform/FolderIndex.h"

@@ -1,7 +1,7 @@
 // Replacing and moving files when the writer is killed at any moment, with
 // and without unnamed temporary files.
 
-#include "platform/Album.h"
+#include "album/Album.h"
 #include "platform/Files.h"
 #include "platform/SafeFile.h"
 

@@ -4,7 +4,7 @@
 
 #include "search/BaseAlb.h"
 
-#include "platform/Album.h"
+#include "album/Album.h"
 #include "platform/Exceptions.h"
 #include "platform/FileBytes.h"
 #include "platform/Files.h"

@@ -1,6 +1,6 @@
 #include "MoisListe.h"
 
-#include "platform/Album.h"
+#include "album/Album.h"
 #include "sorter/Disque.h"
 #include "sorter/Restes.h"
 #include "sorter/Verrou.h"

@@ -9,7 +9,7 @@
 #include "TempDir.h"
 #include "Unprivileged.h"
 
-#include "platform/Album.h"
+#include "album/Album.h"
 #include "platform/Files.h"
 #include "sorter/Disque.h"
 #include "sorter/Enregistrement.h"

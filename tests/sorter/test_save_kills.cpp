@@ -14,7 +14,7 @@
 #include "MoisListe.h"
 #include "TempDir.h"
 
-#include "platform/Album.h"
+#include "album/Album.h"
 #include "sorter/Disque.h"
 #include "sorter/Enregistrement.h"
 #include "sorter/Envoi.h"

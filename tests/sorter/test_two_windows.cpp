@@ -8,7 +8,7 @@
 #include "MoisListe.h"
 #include "TempDir.h"
 
-#include "platform/Album.h"
+#include "album/Album.h"
 #include "platform/Registry.h"
 #include "search/BaseAlb.h"
 #include "sorter/Disque.h"

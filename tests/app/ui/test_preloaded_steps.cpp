@@ -5,12 +5,12 @@
 #include "FixtureAlbum.h"
 #include "StartUpFixture.h"
 
+#include "album/Album.h"
 #include "app/Preload.h"
 #include "app/ui/Startup.h"
 #include "app/ui/U_info.h"
 #include "app/ui/U_princ.h"
 #include "imaging/IJpeg.h"
-#include "platform/Album.h"
 #include "platform/ui/Image.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
-#include "app/AlbumNeighbours.h"
+#include "album/AlbumNeighbours.h"
 
-#include "platform/Album.h"
+#include "album/Album.h"
 
 namespace {
 
@@ -26,41 +26,55 @@ void EnterYear(const AnsiString& root, TAlbumCursor& c, int year, bool last)
     EnterMonth(root, c, c.Months.empty() ? -1 : last ? Count(c.Months) - 1 : 0, last);
 }
 
-void StepForward(const AnsiString& root, TAlbumCursor& c)
+// Takes the step; one at an end of an empty album goes nowhere.
+void Take(const AnsiString& root, TAlbumCursor& c, const TAlbumStep& step)
 {
-    if (c.Photo < Count(c.Photos) - 1)
-        ++c.Photo;
-    else if (c.Month < Count(c.Months) - 1)
-        EnterMonth(root, c, c.Month + 1, false);
-    else if (c.Year < Count(c.Years) - 1)
-        EnterYear(root, c, c.Year + 1, false);
-    else if (!c.Years.empty())
-        EnterYear(root, c, 0, false);
-}
-
-void StepBack(const AnsiString& root, TAlbumCursor& c)
-{
-    // With no photo selected the step starts from the month.
-    const int photo = c.Photo < 0 ? 0 : c.Photo;
-    if (photo > 0)
-        c.Photo = photo - 1;
-    else if (c.Month > 0)
-        EnterMonth(root, c, c.Month - 1, true);
-    else if (c.Year > 0)
-        EnterYear(root, c, c.Year - 1, true);
-    else if (!c.Years.empty())
-        EnterYear(root, c, Count(c.Years) - 1, true);
+    if (c.Years.empty())
+        return;
+    switch (step.List) {
+    case TAlbumStep::Photo:
+        c.Photo = step.Index;
+        break;
+    case TAlbumStep::Month:
+        EnterMonth(root, c, step.Index, step.Last);
+        break;
+    case TAlbumStep::Year:
+        EnterYear(root, c, step.Index, step.Last);
+        break;
+    }
 }
 
 AnsiString ShownFile(const TAlbumCursor& c)
 {
     if (c.Photo < 0)
         return {};
-    return PhotoPath(c.Years[std::size_t(c.Year)], c.Months[std::size_t(c.Month)], c.Photos[std::size_t(c.Photo)]) +
-           ".jpg";
+    return TPhotoPath{{}, c.Years[std::size_t(c.Year)], c.Months[std::size_t(c.Month)], c.Photos[std::size_t(c.Photo)]}
+        .Jpg();
 }
 
 }  // namespace
+
+TAlbumStep NextStep(const TAlbumCursor& c, bool forward)
+{
+    if (forward) {
+        if (c.Photo < Count(c.Photos) - 1)
+            return {TAlbumStep::Photo, c.Photo + 1};
+        if (c.Month < Count(c.Months) - 1)
+            return {TAlbumStep::Month, c.Month + 1};
+        if (c.Year < Count(c.Years) - 1)
+            return {TAlbumStep::Year, c.Year + 1};
+        return {TAlbumStep::Year, 0, false, true};
+    }
+    // With no photo selected the step starts from the month.
+    const int photo = c.Photo < 0 ? 0 : c.Photo;
+    if (photo > 0)
+        return {TAlbumStep::Photo, photo - 1};
+    if (c.Month > 0)
+        return {TAlbumStep::Month, c.Month - 1, true};
+    if (c.Year > 0)
+        return {TAlbumStep::Year, c.Year - 1, true};
+    return {TAlbumStep::Year, Count(c.Years) - 1, true, true};
+}
 
 std::vector<AnsiString> AlbumSteps(const AnsiString& root, const TAlbumCursor& cursor, bool forward, int count)
 {
@@ -78,10 +92,7 @@ std::vector<AnsiString> AlbumSteps(const AnsiString& root, const TAlbumCursor& c
         c.Photo = -1;
     std::vector<AnsiString> files;
     for (int i = 0; i < count; ++i) {
-        if (forward)
-            StepForward(root, c);
-        else
-            StepBack(root, c);
+        Take(root, c, NextStep(c, forward));
         files.push_back(ShownFile(c));
     }
     return files;

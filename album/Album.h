@@ -36,6 +36,24 @@ std::vector<AnsiString> ListPhotos(const AnsiString& root, const AnsiString& yea
 // "YYYY\MM\NNN", cut to a short string; append ".jpg" or ".txt".
 AnsiString PhotoPath(const AnsiString& year, const AnsiString& month, const AnsiString& photo);
 
+// A photo of the album by its place: the album root, its year and month and
+// its name without ".jpg". Root is empty for paths relative to the current
+// directory, the album root while the program runs.
+struct TPhotoPath {
+    AnsiString Root;
+    AnsiString Year;
+    AnsiString Month;
+    AnsiString Name;
+
+    // "Root\YYYY\MM\NNN", or "YYYY\MM\NNN" without a root, as it is.
+    AnsiString Whole() const;
+    // The same with "YYYY\MM\NNN" cut by PhotoPath to a short string's 255
+    // characters: the form a photo and its comment are read by.
+    AnsiString Short() const;
+    AnsiString Jpg() const { return Short() + ".jpg"; }
+    AnsiString Txt() const { return Short() + ".txt"; }
+};
+
 // The comment's lines joined by CR LF; CR, LF and CR LF all end a line, and
 // a final line break adds no empty line. Raises EFOpenError or EReadError.
 AnsiString ReadComment(const AnsiString& fileName);

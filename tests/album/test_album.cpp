@@ -1,4 +1,4 @@
-#include "platform/Album.h"
+#include "album/Album.h"
 
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
@@ -271,6 +271,29 @@ TEST(PhotoPathTest, JoinsWithBackslashesAndCutsAt255)
     const AnsiString exact(255 - 8, 'p');
     EXPECT_EQ(PhotoPath("2004", "04", exact), "2004\\04\\" + exact);
     EXPECT_EQ(PhotoPath("2004", "04", exact + "xyz"), "2004\\04\\" + exact);
+}
+
+// The cut applies to the album's part of the path only: a long root keeps
+// every character, and the whole form is never cut.
+TEST(PhotoPathTest, TheShortFormCutsBelowTheRootAndTheWholeFormNever)
+{
+    const AnsiString root(300, 'r');
+    const AnsiString longName(255, 'p');
+    const struct {
+        TPhotoPath photo;
+        AnsiString whole, shortForm;
+    } cases[] = {
+        {{"", "2004", "04", "001"}, "2004\\04\\001", "2004\\04\\001"},
+        {{root, "2004", "04", "001"}, root + "\\2004\\04\\001", root + "\\2004\\04\\001"},
+        {{"", "2004", "04", longName}, "2004\\04\\" + longName, "2004\\04\\" + longName.substr(8)},
+        {{root, "2004", "04", longName}, root + "\\2004\\04\\" + longName, root + "\\2004\\04\\" + longName.substr(8)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.photo.Whole(), c.whole);
+        EXPECT_EQ(c.photo.Short(), c.shortForm);
+        EXPECT_EQ(c.photo.Jpg(), c.shortForm + ".jpg");
+        EXPECT_EQ(c.photo.Txt(), c.shortForm + ".txt");
+    }
 }
 
 TEST_F(AlbumTest, ReadCommentTakesEveryKindOfLineBreak)

@@ -1,9 +1,9 @@
 // The photos that next and previous steps show, found from the navigator's
 // lists and the album on disk.
 
-#include "app/AlbumNeighbours.h"
+#include "album/AlbumNeighbours.h"
 
-#include "platform/Album.h"
+#include "album/Album.h"
 #include "TempDir.h"
 
 #include <QDir>

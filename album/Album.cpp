@@ -1,4 +1,4 @@
-#include "platform/Album.h"
+#include "album/Album.h"
 
 #include "platform/Exceptions.h"
 #include "platform/FileBytes.h"
@@ -137,6 +137,25 @@ std::vector<AnsiString> ListPhotos(const AnsiString& root, const AnsiString& yea
 AnsiString PhotoPath(const AnsiString& year, const AnsiString& month, const AnsiString& photo)
 {
     return ShortString(year + "\\" + month + "\\" + photo);
+}
+
+namespace {
+
+AnsiString UnderRoot(const AnsiString& root, const AnsiString& relative)
+{
+    return root.empty() ? relative : root + "\\" + relative;
+}
+
+}  // namespace
+
+AnsiString TPhotoPath::Whole() const
+{
+    return UnderRoot(Root, Year + "\\" + Month + "\\" + Name);
+}
+
+AnsiString TPhotoPath::Short() const
+{
+    return UnderRoot(Root, PhotoPath(Year, Month, Name));
 }
 
 AnsiString ReadComment(const AnsiString& fileName)
