@@ -21,7 +21,9 @@
 using TApresChangement = std::function<void()>;
 
 // What tells a file from another without reading it: its size and time,
-// and its device and number where the file system keeps those.
+// and its device and number where the file system keeps those. Unlike the
+// platform's TFileIdentity it leaves out the change time, which a rename
+// sets: a file keeps this identity across the save's own moves.
 struct TIdentite {
     std::int64_t Taille = -1;
     std::int64_t Modifie = 0;  // nanoseconds
