@@ -30,7 +30,7 @@ public:
     void Loaded();
     void FormCloseQuery(bool& canClose);
 
-    // Event handlers that other windows call too.
+    // Event handlers; the main window calls some of them too.
     void Comb_anneeDblClick();
     void Comb_anneeChange();
     void Comb_moisChange();
