@@ -120,7 +120,8 @@ TNativePath TemporaryBeside(const TNativePath& target, unsigned slot)
 {
     const std::string& path = target.Str();
     const std::size_t cut = path.rfind('/') + 1;  // 0 without a folder
-    return TNativePath(path.substr(0, cut) + "." + path.substr(cut, StemMax) + ".pellimar" + std::to_string(slot) + ".tmp");
+    return TNativePath(path.substr(0, cut) + "." + path.substr(cut, StemMax) + ".pellimar" + std::to_string(slot) +
+                       ".tmp");
 }
 
 void AllowUnnamedTemporaries(bool allowed)

@@ -17,8 +17,8 @@
 
 class TFileReplacement {
 public:
-    // `target` is a native path (see NativePath). Created() is false when
-    // nothing can be created beside it; errno then says why.
+    // Created() is false when nothing can be created beside `target`;
+    // errno then says why.
     explicit TFileReplacement(TNativePath target);
     // An uncommitted replacement leaves the target as it was and nothing
     // beside it.

@@ -43,7 +43,8 @@ struct Decoded {
     std::vector<std::uint8_t> Pixels;
 };
 
-Decoded DecodeJpeg(std::string jpeg, int denominator, int stripes, const TNativePath* path = nullptr, bool bottomUp = false);
+Decoded DecodeJpeg(std::string jpeg, int denominator, int stripes, const TNativePath* path = nullptr,
+                   bool bottomUp = false);
 
 void ExpectSame(const Decoded& striped, const Decoded& whole);
 
