@@ -2,6 +2,7 @@
 // --version, and what is refused.
 
 #include "app/CommandLine.h"
+#include "NativePathPrint.h"
 
 #include <gtest/gtest.h>
 
