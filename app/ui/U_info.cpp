@@ -20,8 +20,6 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QScrollArea>
-#include <QScopeGuard>
-#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QLabel>
@@ -62,20 +60,6 @@ QPushButton* AddButton(QWidget* panel, const QString& caption, int left)
     return button;
 }
 
-void SelectLast(QComboBox* list)
-{
-    Select(list, list->count() - 1);
-}
-
-std::vector<AnsiString> Entries(const QComboBox* list)
-{
-    std::vector<AnsiString> names;
-    names.reserve(std::size_t(list->count()));
-    for (int i = 0; i < list->count(); ++i)
-        names.push_back(ToAnsi(list->itemText(i)));
-    return names;
-}
-
 // The settings value when it is stored with its type, else the default:
 // a damaged value must not keep the navigator from opening.
 int ReadIntegerOr(TRegistry& settings, const char* name, int otherwise)
@@ -92,7 +76,8 @@ int ReadIntegerOr(TRegistry& settings, const char* name, int otherwise)
 TF_info::TF_info(TF_princ* owner)
     : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      Owner_(owner)
+      Owner_(owner),
+      Model_(GetCurrentDir())
 {
     F_info = this;
     setWindowTitle(QStringLiteral("Informations"));
@@ -119,6 +104,9 @@ void TF_info::CreateControls()
     Comb_annee = AddList(PanelBoutons, 0, 65);
     Comb_mois = AddList(PanelBoutons, 80, 49);
     Comb_photo = AddList(PanelBoutons, 144, 73);
+    Comb_annee->setObjectName(QStringLiteral("Comb_annee"));
+    Comb_mois->setObjectName(QStringLiteral("Comb_mois"));
+    Comb_photo->setObjectName(QStringLiteral("Comb_photo"));
     B_prec = AddButton(PanelBoutons, QStringLiteral("<"), 248);
     B_suiv = AddButton(PanelBoutons, QStringLiteral(">"), 280);
     PanelBoutons->setFixedHeight(std::max(Comb_annee->height(), B_prec->height()));
@@ -140,10 +128,12 @@ void TF_info::CreateControls()
     const QFont plain = FormFace();
     // EXIF texts are shown as they are, never read as markup.
     StatusPanel0 = new QLabel(StatusBar1);
+    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
     StatusPanel0->setFont(plain);
     StatusPanel0->setTextFormat(Qt::PlainText);
     StatusPanel0->setFixedWidth(110);
     StatusPanel1 = new QLabel(StatusBar1);
+    StatusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
     StatusPanel1->setFont(plain);
     StatusPanel1->setTextFormat(Qt::PlainText);
     StatusPanel1->setMinimumWidth(100);
@@ -223,20 +213,11 @@ void TF_info::Loaded()
 
 void TF_info::RestoreLastPhoto()
 {
-    {
-        const QScopedValueRollback blocked(CascadeBloquee, true);
-        TRegistry& settings = *Owner_->Registre;
-        const int year = ReadIntegerOr(settings, "DerAnnee", 2147483647);
-        const int month = ReadIntegerOr(settings, "DerMois", 2147483647);
-        const int photo = ReadIntegerOr(settings, "DerPhoto", 2147483647);
-        Comb_anneeDblClick();
-        Select(Comb_annee, std::min(year, Comb_annee->count() - 1));
-        Comb_anneeChange();
-        Select(Comb_mois, std::min(month, Comb_mois->count() - 1));
-        Comb_moisChange();
-        Select(Comb_photo, std::min(photo, Comb_photo->count() - 1));
-    }
-    Comb_photoChange();
+    TRegistry& settings = *Owner_->Registre;
+    const int year = ReadIntegerOr(settings, "DerAnnee", 2147483647);
+    const int month = ReadIntegerOr(settings, "DerMois", 2147483647);
+    const int photo = ReadIntegerOr(settings, "DerPhoto", 2147483647);
+    Positionne({true, TAlbumEntry::AtMost(year), TAlbumEntry::AtMost(month), TAlbumEntry::AtMost(photo)});
 }
 
 void TF_info::PlaceFromSettings()
@@ -276,69 +257,80 @@ void TF_info::Pick(QComboBox* list, void (TF_info::*change)())
     // The pick has moved the list already; the comment is saved, if it is,
     // where the list stood.
     const int picked = list->currentIndex();
-    Select(list, list == Comb_annee ? Positions_.Annee : list == Comb_mois ? Positions_.Mois : Positions_.Photo);
+    MirrorLists();
     if (!ConfirmLeaveComment())
         return;
     Select(list, picked);
     (this->*change)();
 }
 
-void TF_info::KeepPositions()
+void TF_info::MirrorLists()
 {
-    Positions_ = {Comb_annee->currentIndex(), Comb_mois->currentIndex(), Comb_photo->currentIndex()};
+    const TAlbumCursor& c = Model_.Cursor();
+    Mirror(Comb_annee, TAlbumStep::Year, c.Years, c.Year);
+    Mirror(Comb_mois, TAlbumStep::Month, c.Months, c.Month);
+    Mirror(Comb_photo, TAlbumStep::Photo, c.Photos, c.Photo);
+}
+
+void TF_info::Mirror(QComboBox* list, TAlbumStep::TList which, const std::vector<AnsiString>& names, int index)
+{
+    if (Mirrored_[which] != Model_.Reads(which)) {
+        Mirrored_[which] = Model_.Reads(which);
+        list->clear();
+        Fill(list, names);
+    }
+    Select(list, index);
+}
+
+void TF_info::Show(const TAlbumMove& move)
+{
+    MirrorLists();
+    if (move.MonthRead && Model_.Cursor().Photos.empty())
+        ShowEmptyMonth();
+    if (move.ShowPhoto)
+        ShowPhoto();
+}
+
+void TF_info::Positionne(const TAlbumPosition& where)
+{
+    Show(Model_.Positionne(where));
 }
 
 void TF_info::Comb_anneeDblClick()
 {
-    const auto kept = qScopeGuard([this] { KeepPositions(); });
-    Comb_annee->clear();
-    Fill(Comb_annee, ListYears(GetCurrentDir()));
-    if (!CascadeBloquee) {
-        Select(Comb_annee, 0);
-        Comb_anneeChange();
-    }
+    Show(Model_.ReadYears());
 }
 
 void TF_info::Comb_anneeChange()
 {
-    const auto kept = qScopeGuard([this] { KeepPositions(); });
-    Comb_mois->clear();
-    if (Comb_annee->currentIndex() < 0)
-        return;
-    Fill(Comb_mois, ListMonths(GetCurrentDir(), Shown(Comb_annee)));
-    if (!CascadeBloquee) {
-        Select(Comb_mois, 0);
-        Comb_moisChange();
-    }
+    Model_.Select(TAlbumStep::Year, Comb_annee->currentIndex());
+    Show(Model_.ReadMonths());
 }
 
 void TF_info::Comb_moisChange()
 {
-    const auto kept = qScopeGuard([this] { KeepPositions(); });
-    Comb_photo->clear();
-    if (Comb_mois->currentIndex() < 0)
-        return;
-    const std::vector<AnsiString> photos = ListPhotos(GetCurrentDir(), Shown(Comb_annee), Shown(Comb_mois));
-    if (photos.empty()) {
-        Comb_photo->setCurrentIndex(-1);
-        Owner_->RetirePhoto();
-        // Emptying the editor here leaves the save and undo items as they are.
-        const QSignalBlocker quiet(M_info);
-        M_info->clear();
-        PreloadNeighbours({});
-        Owner_->PreloadAfterPaint();
-        return;
-    }
-    Fill(Comb_photo, photos);
-    if (!CascadeBloquee) {
-        Select(Comb_photo, 0);
-        Comb_photoChange();
-    }
+    Model_.Select(TAlbumStep::Month, Comb_mois->currentIndex());
+    Show(Model_.ReadPhotos());
 }
 
 void TF_info::Comb_photoChange()
 {
-    const auto kept = qScopeGuard([this] { KeepPositions(); });
+    Model_.Select(TAlbumStep::Photo, Comb_photo->currentIndex());
+    Show({false, true});
+}
+
+void TF_info::ShowEmptyMonth()
+{
+    Owner_->RetirePhoto();
+    // Emptying the editor here leaves the save and undo items as they are.
+    const QSignalBlocker quiet(M_info);
+    M_info->clear();
+    PreloadNeighbours({});
+    Owner_->PreloadAfterPaint();
+}
+
+void TF_info::ShowPhoto()
+{
     Owner_->ScrollBox->horizontalScrollBar()->setValue(0);
     Owner_->ScrollBox->verticalScrollBar()->setValue(0);
     // The edits of the comment shown before are dropped here: should a later
@@ -348,7 +340,7 @@ void TF_info::Comb_photoChange()
         M_info->clear();
     }
     SetCommentChanged(false);
-    if (Comb_photo->currentIndex() >= 0) {
+    if (Model_.Cursor().Photo >= 0) {
         const TPhotoPath photo = ShownPhoto();
         PreloadNeighbours(photo.Jpg());
         if (FileExists(photo.Jpg()))
@@ -367,13 +359,13 @@ void TF_info::Comb_photoChange()
 
 TPhotoPath TF_info::ShownPhoto() const
 {
-    return {{}, Shown(Comb_annee), Shown(Comb_mois), Shown(Comb_photo)};
+    return Model_.Shown();
 }
 
-TAlbumCursor TF_info::Cursor() const
+void TF_info::ShowShot(const QString& date, const QString& camera)
 {
-    return {Entries(Comb_annee), Comb_annee->currentIndex(), Entries(Comb_mois),
-            Comb_mois->currentIndex(),  Entries(Comb_photo), Comb_photo->currentIndex()};
+    StatusPanel0->setText(date);
+    StatusPanel1->setText(camera);
 }
 
 void TF_info::PreloadNeighbours(const AnsiString& shown)
@@ -381,12 +373,11 @@ void TF_info::PreloadNeighbours(const AnsiString& shown)
     TPreloader* preload = Owner_->Preload.get();
     if (!preload)
         return;
-    const TAlbumCursor cursor = Cursor();
     // A step onto the photo behind turns the direction round.
     if (!shown.empty() && shown == Behind_)
         Forward_ = !Forward_;
-    const std::vector<AnsiString> ahead = AlbumSteps(GetCurrentDir(), cursor, Forward_, 3);
-    Behind_ = AlbumSteps(GetCurrentDir(), cursor, !Forward_, 1).front();
+    const std::vector<AnsiString> ahead = Model_.Steps(Forward_, 3);
+    Behind_ = Model_.Steps(!Forward_, 1).front();
     preload->Follow(shown, ahead, Behind_);
 }
 
@@ -405,7 +396,7 @@ void TF_info::SetCommentChanged(bool changed)
 void TF_info::EnregistrerClick()
 {
     // With no photo shown there is no comment file to write.
-    if (Comb_photo->currentText().isEmpty()) {
+    if (ShownPhoto().Name.empty()) {
         Beep();
         return;
     }
@@ -439,13 +430,13 @@ bool TF_info::ConfirmLeaveComment()
 void TF_info::B_suivClick()
 {
     if (ConfirmLeaveComment())
-        Step(NextStep(Cursor(), true));
+        Step(Model_.Next(true));
 }
 
 void TF_info::B_precClick()
 {
     if (ConfirmLeaveComment())
-        Step(NextStep(Cursor(), false));
+        Step(Model_.Next(false));
 }
 
 void TF_info::Step(const TAlbumStep& step)
@@ -458,28 +449,7 @@ void TF_info::Step(const TAlbumStep& step)
 
 void TF_info::TakeStep(const TAlbumStep& step)
 {
-    switch (step.List) {
-    case TAlbumStep::Photo:
-        Select(Comb_photo, step.Index);
-        Comb_photoChange();
-        break;
-    case TAlbumStep::Month:
-        if (step.Last) {
-            ShowLastPhotoOfMonth(step.Index);
-        } else {
-            Select(Comb_mois, step.Index);
-            Comb_moisChange();
-        }
-        break;
-    case TAlbumStep::Year:
-        if (step.Last) {
-            ShowLastPhotoOfYear(step.Index);
-        } else {
-            Select(Comb_annee, step.Index);
-            Comb_anneeChange();
-        }
-        break;
-    }
+    Show(Model_.Take(step));
 }
 
 void TF_info::EndOfAlbum(const TAlbumStep& wrap)
@@ -490,23 +460,6 @@ void TF_info::EndOfAlbum(const TAlbumStep& wrap)
         Owner_->close();
     else if (answer == mrYes)
         TakeStep(wrap);
-}
-
-void TF_info::ShowLastPhotoOfYear(int year)
-{
-    const QScopedValueRollback blocked(CascadeBloquee, true);
-    Select(Comb_annee, year);
-    Comb_anneeChange();
-    ShowLastPhotoOfMonth(Comb_mois->count() - 1);
-}
-
-void TF_info::ShowLastPhotoOfMonth(int month)
-{
-    const QScopedValueRollback blocked(CascadeBloquee, true);
-    Select(Comb_mois, month);
-    Comb_moisChange();
-    SelectLast(Comb_photo);
-    Comb_photoChange();
 }
 
 void TF_info::PopupMenu1Popup()

@@ -378,9 +378,10 @@ void TF_princ::WriteSettings()
     const int state = WindowStateValue();
     Registre->WriteInteger("PrWSi", state);
     if (F_info) {
-        Registre->WriteInteger("DerAnnee", F_info->Comb_annee->currentIndex());
-        Registre->WriteInteger("DerMois", F_info->Comb_mois->currentIndex());
-        Registre->WriteInteger("DerPhoto", F_info->Comb_photo->currentIndex());
+        const TAlbumCursor& shown = F_info->Model().Cursor();
+        Registre->WriteInteger("DerAnnee", shown.Year);
+        Registre->WriteInteger("DerMois", shown.Month);
+        Registre->WriteInteger("DerPhoto", shown.Photo);
     }
     if (state == 0) {
         Registre->WriteInteger("PrTop", FormTop(this));
@@ -437,8 +438,7 @@ void TF_princ::ChargePhoto(const AnsiString& fileName)
                 model = make + " " + model;
             camera = model + " " + exif.Values("Owner Name");
         }
-        F_info->StatusPanel0->setText(FromAnsi(date));
-        F_info->StatusPanel1->setText(FromAnsi(camera));
+        F_info->ShowShot(FromAnsi(date), FromAnsi(camera));
     } catch (const EInvalidGraphic&) {
         RetirePhoto();
     } catch (const EFOpenError&) {

@@ -49,16 +49,6 @@ QPushButton* AddButton(QWidget* parent, const char* caption, TImageBouton image,
     return button;
 }
 
-// Selects the item of that text (letter case ignored when none matches
-// exactly), or none.
-void SelectItem(QComboBox* list, const AnsiString& text)
-{
-    int index = list->findText(FromAnsi(text), Qt::MatchFixedString | Qt::MatchCaseSensitive);
-    if (index < 0)
-        index = list->findText(FromAnsi(text), Qt::MatchFixedString);
-    list->setCurrentIndex(index);
-}
-
 // The lines of a list sorted once as the sorted list controls sort: sorted
 // before they are added, they end in the order the control would give them.
 QStringList Triees(std::vector<AnsiString> textes)
@@ -407,15 +397,7 @@ void TForm_chercheur::BitBtn_afficherClick()
         const AnsiString annee = chemin.substr(0, 4);
         const AnsiString mois = chemin.substr(std::min<std::size_t>(5, chemin.size()), 2);
         const AnsiString photo = chemin.substr(std::min<std::size_t>(8, chemin.size()));
-        {
-            const QScopedValueRollback blocked(F_info->CascadeBloquee, true);
-            SelectItem(F_info->Comb_annee, annee);
-            F_info->Comb_anneeChange();
-            SelectItem(F_info->Comb_mois, mois);
-            F_info->Comb_moisChange();
-            SelectItem(F_info->Comb_photo, photo);
-        }
-        F_info->Comb_photoChange();
+        F_info->Positionne({false, TAlbumEntry::Named(annee), TAlbumEntry::Named(mois), TAlbumEntry::Named(photo)});
     }
     close();
 }

@@ -300,7 +300,7 @@ void TF_trieur::OnPaint()
     // The maximum first, so that a photo beyond the 100th opens the strip
     // on itself.
     ScrollBar1->setMaximum(Trieur->Nombre() + 1);
-    ScrollBar1->setValue(F_info->Comb_photo->currentIndex() + 1);
+    ScrollBar1->setValue(F_info->Model().Cursor().Photo + 1);
     RafraichitBande();
     ImageClick(1);
 }
@@ -342,13 +342,14 @@ void TF_trieur::Comb_anneeDblClick()
 {
     Comb_annee->clear();
     Fill(Comb_annee, ListYears(Racine()));
-    Select(Comb_annee, F_info->Comb_annee->currentIndex());
+    const TAlbumCursor& navigateur = F_info->Model().Cursor();
+    Select(Comb_annee, navigateur.Year);
     Comb_anneeChange();
     if (Modifie)  // the month listed stays
         return;
-    Select(Comb_mois, F_info->Comb_mois->currentIndex());
+    Select(Comb_mois, navigateur.Month);
     Comb_moisChange();
-    Select(Comb_photo, F_info->Comb_photo->currentIndex());
+    Select(Comb_photo, navigateur.Photo);
 }
 
 bool TF_trieur::QuestionEnregistrer()
@@ -663,14 +664,9 @@ void TF_trieur::EnregistrerClick()
 
 void TF_trieur::PositionneNavigateur()
 {
-    {
-        const QScopedValueRollback blocked(F_info->CascadeBloquee, true);
-        F_info->Comb_anneeDblClick();
-        Select(F_info->Comb_annee, Comb_annee->currentIndex());
-        F_info->Comb_anneeChange();
-        Select(F_info->Comb_mois, Comb_mois->currentIndex());
-    }
-    F_info->Comb_moisChange();
+    // The years read again, the sorter's year and month, its first photo.
+    F_info->Positionne(
+        {true, TAlbumEntry::At(Comb_annee->currentIndex()), TAlbumEntry::At(Comb_mois->currentIndex()), {}});
 }
 
 // --- Comment -------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "AutoOrientation.h"
 #include "FixtureAlbum.h"
 #include "FuseDisk.h"
+#include "NavigatorControls.h"
 #include "StartUpFixture.h"
 
 #include "app/ui/U_info.h"
@@ -590,12 +591,12 @@ TEST_F(Sorter, SavingBringsTheNavigatorToTheMonthsNewFirstPhoto)
     Open(0, 1, 5);  // 006 current
     F_trieur->ScrollBar1->setValue(1);
     F_trieur->SpeedButtons[0]->click();
-    Select(F_info->Comb_annee, 0);
+    Select(NavigatorList("Comb_annee"), 0);
     F_info->Comb_anneeChange();  // the navigator elsewhere: 2004/02
     F_trieur->Enregistrer->trigger();
-    EXPECT_EQ(F_info->Comb_annee->currentText(), "2004");
-    EXPECT_EQ(F_info->Comb_mois->currentText(), "03");
-    EXPECT_EQ(F_info->Comb_photo->currentText(), "001");
+    EXPECT_EQ(NavigatorList("Comb_annee")->currentText(), "2004");
+    EXPECT_EQ(NavigatorList("Comb_mois")->currentText(), "03");
+    EXPECT_EQ(NavigatorList("Comb_photo")->currentText(), "001");
     EXPECT_EQ(F_princ->JpegCourant->GetWidth(), 640);
     EXPECT_EQ(Model().Courante.Fichier, "001.jpg");
     EXPECT_EQ(Model().PosCourante, 1);
