@@ -1,6 +1,7 @@
 #include "app/ui/U_info.h"
 
 #include "album/Album.h"
+#include "album/ui/CommentEditor.h"
 #include "app/Preload.h"
 #include "app/ui/U_princ.h"
 #include "platform/Application.h"
@@ -14,16 +15,12 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ListDoubleClick.h"
 
-#include <QClipboard>
+#include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGuiApplication>
-#include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSignalBlocker>
 #include <QLabel>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -73,10 +70,11 @@ int ReadIntegerOr(TRegistry& settings, const char* name, int otherwise)
 
 }  // namespace
 
-TF_info::TF_info(TF_princ* owner)
+TF_info::TF_info(TF_princ* owner, const TMainWindowServices& services)
     : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       Owner_(owner),
+      Services_(services),
       Model_(GetCurrentDir())
 {
     F_info = this;
@@ -119,7 +117,6 @@ void TF_info::CreateControls()
     M_info->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     M_info->setTabChangesFocus(false);
     M_info->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; color: black; }"));
-    M_info->setContextMenuPolicy(Qt::CustomContextMenu);
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setSizeGripEnabled(false);
@@ -150,26 +147,12 @@ void TF_info::CreateControls()
 
 void TF_info::CreatePopupMenu()
 {
-    const std::vector<QIcon>& icons = Owner_->IL_icones;
-    PopupMenu1 = new QMenu(this);
-    const auto item = [&](const char* caption, int icon, const char* shortcut) {
-        QAction* action = PopupMenu1->addAction(icons[std::size_t(icon)], QString::fromUtf8(caption));
-        if (shortcut) {
-            action->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
-            action->setShortcutContext(Qt::WindowShortcut);
-            addAction(action);
-        }
-        return action;
-    };
-    Annuler = item("&Annuler", 2, "Ctrl+Z");
-    Annuler->setEnabled(false);
-    Couper = item("Cou&per", 3, "Ctrl+X");
-    Copier = item("&Copier", 4, "Ctrl+C");
-    Coller = item("Co&ller", 5, "Ctrl+V");
-    N1 = PopupMenu1->addSeparator();
-    Suivante = item("Photo &Suivante", 1, nullptr);
-    Precedente = item("Photo &Précédente", 0, nullptr);
-    Enregistrer = item("&Enregistrer les commentaires", 11, "Ctrl+S");
+    PopupMenu1 = new TCommentMenu(this, M_info, Services_.IL_icones);
+    // The menu opens on the whole window, lists and buttons too.
+    PopupMenu1->OpensOn(this);
+    Suivante = PopupMenu1->AddItem("Photo &Suivante", 1);
+    Precedente = PopupMenu1->AddItem("Photo &Précédente", 0);
+    Enregistrer = PopupMenu1->AddItem("&Enregistrer les commentaires", 11, "Ctrl+S");
     Enregistrer->setEnabled(false);
 }
 
@@ -186,15 +169,6 @@ void TF_info::ConnectHandlers()
     Connect(B_suiv, &QPushButton::clicked, this, [this] { B_suivClick(); });
     Connect(M_info, &QPlainTextEdit::textChanged, this, [this] { M_infoChange(); });
 
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    const auto popup = [this] { PopupMenu1->popup(QCursor::pos()); };
-    Connect(this, &QWidget::customContextMenuRequested, this, popup);
-    Connect(M_info, &QWidget::customContextMenuRequested, this, popup);
-    Connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(); });
-    Connect(Annuler, &QAction::triggered, this, [this] { M_info->undo(); });
-    Connect(Couper, &QAction::triggered, this, [this] { M_info->cut(); });
-    Connect(Copier, &QAction::triggered, this, [this] { M_info->copy(); });
-    Connect(Coller, &QAction::triggered, this, [this] { M_info->paste(); });
     Connect(Suivante, &QAction::triggered, this, [this] { B_suivClick(); });
     Connect(Precedente, &QAction::triggered, this, [this] { B_precClick(); });
     Connect(Enregistrer, &QAction::triggered, this, [this] { EnregistrerClick(); });
@@ -213,7 +187,7 @@ void TF_info::Loaded()
 
 void TF_info::RestoreLastPhoto()
 {
-    TRegistry& settings = *Owner_->Registre;
+    TRegistry& settings = *Services_.Registre;
     const int year = ReadIntegerOr(settings, "DerAnnee", 2147483647);
     const int month = ReadIntegerOr(settings, "DerMois", 2147483647);
     const int photo = ReadIntegerOr(settings, "DerPhoto", 2147483647);
@@ -222,7 +196,7 @@ void TF_info::RestoreLastPhoto()
 
 void TF_info::PlaceFromSettings()
 {
-    TRegistry& settings = *Owner_->Registre;
+    TRegistry& settings = *Services_.Registre;
     const TRect area = WorkArea();
     SetFormTop(this, ReadIntegerOr(settings, "InfoTop", area.Top + area.Height() - FormHeight(this)));
     SetFormLeft(this, ReadIntegerOr(settings, "InfoLeft", area.Left + area.Width() - FormWidth(this)));
@@ -230,7 +204,7 @@ void TF_info::PlaceFromSettings()
 
 bool TF_info::ReadInfoSetting()
 {
-    TRegistry& settings = *Owner_->Registre;
+    TRegistry& settings = *Services_.Registre;
     try {
         return !settings.ValueExists("Info") || settings.ReadBool("Info");
     } catch (const Exception&) {
@@ -323,22 +297,18 @@ void TF_info::ShowEmptyMonth()
 {
     Owner_->RetirePhoto();
     // Emptying the editor here leaves the save and undo items as they are.
-    const QSignalBlocker quiet(M_info);
-    M_info->clear();
+    EmptyQuietly(*M_info);
     PreloadNeighbours({});
     Owner_->PreloadAfterPaint();
 }
 
 void TF_info::ShowPhoto()
 {
-    Owner_->ScrollBox->horizontalScrollBar()->setValue(0);
-    Owner_->ScrollBox->verticalScrollBar()->setValue(0);
+    Services_.ScrollBox->horizontalScrollBar()->setValue(0);
+    Services_.ScrollBox->verticalScrollBar()->setValue(0);
     // The edits of the comment shown before are dropped here: should a later
     // step fail, an empty editor must never be saved over this photo's file.
-    {
-        const QSignalBlocker quiet(M_info);
-        M_info->clear();
-    }
+    EmptyQuietly(*M_info);
     SetCommentChanged(false);
     if (Model_.Cursor().Photo >= 0) {
         const TPhotoPath photo = ShownPhoto();
@@ -349,10 +319,7 @@ void TF_info::ShowPhoto()
             Owner_->RetirePhoto();
         Owner_->OnResize();
         Owner_->PreloadAfterPaint();
-        if (FileExists(photo.Txt()))
-            M_info->setPlainText(CommentToEditor(ReadComment(photo.Txt())));
-        else
-            M_info->setPlainText(QString::fromLatin1(NoCommentText));
+        ShowComment(*M_info, photo.Txt());
     }
     SetCommentChanged(false);
 }
@@ -370,7 +337,7 @@ void TF_info::ShowShot(const QString& date, const QString& camera)
 
 void TF_info::PreloadNeighbours(const AnsiString& shown)
 {
-    TPreloader* preload = Owner_->Preload.get();
+    TPreloader* preload = Services_.Preload.get();
     if (!preload)
         return;
     // A step onto the photo behind turns the direction round.
@@ -389,8 +356,8 @@ void TF_info::M_infoChange()
 void TF_info::SetCommentChanged(bool changed)
 {
     Enregistrer->setEnabled(changed);
-    Owner_->Enregistrer1->setEnabled(changed);
-    Annuler->setEnabled(changed);
+    Services_.Enregistrer1->setEnabled(changed);
+    PopupMenu1->Annuler->setEnabled(changed);
 }
 
 void TF_info::EnregistrerClick()
@@ -401,9 +368,9 @@ void TF_info::EnregistrerClick()
         return;
     }
     // Written under the whole path, where the comment is read under the cut one.
-    WriteComment(ShownPhoto().Whole() + ".txt", EditorToComment(EditorText(*M_info)));
+    WriteComment(ShownPhoto().Whole() + ".txt", EditedComment(*M_info));
     Enregistrer->setEnabled(false);
-    Owner_->Enregistrer1->setEnabled(false);
+    Services_.Enregistrer1->setEnabled(false);
 }
 
 bool AskLeaveComment(const QAction& changed, const std::function<void()>& save)
@@ -464,9 +431,5 @@ void TF_info::EndOfAlbum(const TAlbumStep& wrap)
 
 void TF_info::PopupMenu1Popup()
 {
-    const bool selection = M_info->textCursor().hasSelection();
-    Couper->setEnabled(selection);
-    Copier->setEnabled(selection);
-    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
-    Coller->setEnabled(clipboard && clipboard->hasText());
+    PopupMenu1->Enable();
 }

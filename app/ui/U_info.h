@@ -6,6 +6,7 @@
 
 #include "album/Album.h"
 #include "album/AlbumModel.h"
+#include "app/ui/MainWindowServices.h"
 #include "platform/Text.h"
 
 #include <QWidget>
@@ -14,15 +15,15 @@
 class QAction;
 class QComboBox;
 class QLabel;
-class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
+class TCommentMenu;
 class TF_princ;
 
 class TF_info : public QWidget {
 public:
-    explicit TF_info(TF_princ* owner);
+    TF_info(TF_princ* owner, const TMainWindowServices& services);
     ~TF_info() override;
 
     // Places the window, takes its visibility from the settings and
@@ -60,12 +61,7 @@ public:
     QPlainTextEdit* M_info = nullptr;
     QStatusBar* StatusBar1 = nullptr;
 
-    QMenu* PopupMenu1 = nullptr;
-    QAction* Annuler = nullptr;
-    QAction* Couper = nullptr;
-    QAction* Copier = nullptr;
-    QAction* Coller = nullptr;
-    QAction* N1 = nullptr;
+    TCommentMenu* PopupMenu1 = nullptr;
     QAction* Suivante = nullptr;
     QAction* Precedente = nullptr;
     QAction* Enregistrer = nullptr;
@@ -111,6 +107,7 @@ private:
     QLabel* StatusPanel1 = nullptr;
 
     TF_princ* Owner_;
+    const TMainWindowServices Services_;
     TAlbumModel Model_;
     // How many times each list had been read when it was last filled.
     int Mirrored_[3] = {0, 0, 0};

@@ -297,6 +297,11 @@ void TF_princ::SettingsNotWritten()
                           QStringLiteral("\rLe disque est peut-être plein ou protégé en écriture."));
 }
 
+TMainWindowServices TF_princ::Services()
+{
+    return {Registre, IL_icones, Preload, ScrollBox, Enregistrer1};
+}
+
 int TF_princ::WindowStateValue() const
 {
     if (isMinimized())
@@ -867,7 +872,7 @@ void TF_princ::TrieurClick()
         F_trieur->activateWindow();
         return;
     }
-    auto* trieur = new TF_trieur(this);
+    auto* trieur = new TF_trieur(this, Services());
     F_trieur = trieur;
     Trieur->setChecked(true);
     trieur->show();

@@ -1,6 +1,7 @@
 #include "search/ui/U_chercheur.h"
 
 #include "album/Album.h"
+#include "album/ui/CommentEditor.h"
 #include "app/ui/U_info.h"
 #include "app/ui/U_princ.h"
 #include "imaging/IJpeg.h"
@@ -341,9 +342,7 @@ void TForm_chercheur::ListBox_resultatsClick()
     const AnsiString chemin = PhotoChoisie();
     if (chemin.empty())
         return;
-    const AnsiString commentaire = ChangeFileExt(chemin, ".txt");
-    Memo_selection->setPlainText(FileExists(commentaire) ? CommentToEditor(ReadComment(commentaire))
-                                                         : QString::fromLatin1(NoCommentText));
+    ShowComment(*Memo_selection, ChangeFileExt(chemin, ".txt"));
     ChargeApercu(chemin);
 }
 

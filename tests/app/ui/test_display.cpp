@@ -6,6 +6,7 @@
 #include "NavigatorControls.h"
 #include "StartUpFixture.h"
 
+#include "album/ui/CommentEditor.h"
 #include "app/Preload.h"
 #include "app/ResampledPicture.h"
 #include "app/ui/U_info.h"
@@ -302,16 +303,16 @@ TEST_F(Display, PopupMenuFollowsTheSelectionAndTheClipboard)
     StartInWindow(727, 514, 3);
     QGuiApplication::clipboard()->clear();
     F_info->PopupMenu1Popup();
-    EXPECT_FALSE(F_info->Couper->isEnabled());
-    EXPECT_FALSE(F_info->Copier->isEnabled());
-    EXPECT_FALSE(F_info->Coller->isEnabled());
-    EXPECT_FALSE(F_info->Annuler->isEnabled());
+    EXPECT_FALSE(F_info->PopupMenu1->Couper->isEnabled());
+    EXPECT_FALSE(F_info->PopupMenu1->Copier->isEnabled());
+    EXPECT_FALSE(F_info->PopupMenu1->Coller->isEnabled());
+    EXPECT_FALSE(F_info->PopupMenu1->Annuler->isEnabled());
     F_info->M_info->selectAll();
     F_info->PopupMenu1Popup();
-    EXPECT_TRUE(F_info->Copier->isEnabled());
-    F_info->Copier->trigger();
+    EXPECT_TRUE(F_info->PopupMenu1->Copier->isEnabled());
+    F_info->PopupMenu1->Copier->trigger();
     F_info->PopupMenu1Popup();
-    EXPECT_TRUE(F_info->Coller->isEnabled());
+    EXPECT_TRUE(F_info->PopupMenu1->Coller->isEnabled());
 }
 
 }  // namespace

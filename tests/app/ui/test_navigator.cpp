@@ -9,6 +9,7 @@
 #include "Unprivileged.h"
 #include "tools/ExifWriter.h"
 
+#include "album/ui/CommentEditor.h"
 #include "app/ui/U_info.h"
 #include "app/ui/U_princ.h"
 #include "platform/Application.h"
@@ -157,7 +158,7 @@ TEST_F(Navigator, CommentIsShownAndAPhotoWithoutOneSaysSo)
     EXPECT_EQ(F_info->M_info->toPlainText(), "Pas d'info disponible");
     EXPECT_FALSE(F_info->Enregistrer->isEnabled());
     EXPECT_FALSE(F_princ->Enregistrer1->isEnabled());
-    EXPECT_FALSE(F_info->Annuler->isEnabled());
+    EXPECT_FALSE(F_info->PopupMenu1->Annuler->isEnabled());
     EXPECT_FALSE(PathExists(Album / "2003/07/002.txt"));
 }
 
@@ -173,7 +174,7 @@ TEST_F(Navigator, SavingWritesTheEditorTextAndKeepsUndo)
     EXPECT_EQ(ReadFile(Album / "2003/07/002.txt"), "\xC9t\xE9\r\n\xE0 la mer");
     EXPECT_FALSE(F_info->Enregistrer->isEnabled());
     EXPECT_FALSE(F_princ->Enregistrer1->isEnabled());
-    EXPECT_TRUE(F_info->Annuler->isEnabled());
+    EXPECT_TRUE(F_info->PopupMenu1->Annuler->isEnabled());
 }
 
 TEST_F(Navigator, LeavingAnEditedCommentAsksFirst)

@@ -9,6 +9,7 @@
 #include "NavigatorControls.h"
 #include "StartUpFixture.h"
 
+#include "album/ui/CommentEditor.h"
 #include "app/ui/U_info.h"
 #include "app/ui/U_princ.h"
 #include "imaging/IJpeg.h"
@@ -567,10 +568,10 @@ TEST_F(Sorter, TheCommentIsSavedBesideThePhotoWhereItLies)
     // With a no-break space, which must reach the file as it is.
     F_trieur->M_info->insertPlainText(QString::fromUtf8("Été\u00A0:\n"));
     EXPECT_TRUE(F_trieur->Enregistrer1->isEnabled());
-    EXPECT_TRUE(F_trieur->Annuler1->isEnabled());
+    EXPECT_TRUE(F_trieur->PopupMenu1->Annuler->isEnabled());
     F_trieur->Enregistrer1->trigger();
     EXPECT_FALSE(F_trieur->Enregistrer1->isEnabled());
-    EXPECT_TRUE(F_trieur->Annuler1->isEnabled());
+    EXPECT_TRUE(F_trieur->PopupMenu1->Annuler->isEnabled());
     EXPECT_EQ(ReadFile(Disk("2004/03/002.txt")), "\xC9t\xE9\xA0:\r\nPas d'info disponible");
 
     F_trieur->ImageClick(2);  // another photo: the editor is clean again
@@ -579,10 +580,10 @@ TEST_F(Sorter, TheCommentIsSavedBesideThePhotoWhereItLies)
 
     // The pop-up's cut and copy follow the selection.
     F_trieur->PopupMenu1Popup();
-    EXPECT_FALSE(F_trieur->Copier1->isEnabled());
+    EXPECT_FALSE(F_trieur->PopupMenu1->Copier->isEnabled());
     F_trieur->M_info->selectAll();
     F_trieur->PopupMenu1Popup();
-    EXPECT_TRUE(F_trieur->Couper1->isEnabled());
+    EXPECT_TRUE(F_trieur->PopupMenu1->Couper->isEnabled());
 }
 
 TEST_F(Sorter, SavingBringsTheNavigatorToTheMonthsNewFirstPhoto)
