@@ -166,7 +166,7 @@ AnsiString ReadComment(const AnsiString& fileName)
 
 void WriteComment(const AnsiString& fileName, const AnsiString& text)
 {
-    const std::string target = NativePath(fileName);
+    const TNativePath target = NativePath(fileName);
     struct stat old;
     const bool replacing = ::stat(target.c_str(), &old) == 0;
     if (replacing && S_ISDIR(old.st_mode))

@@ -18,7 +18,7 @@
 namespace {
 
 // Whether the path names the current directory itself.
-bool IsCurrentDirectory(const std::string& path)
+bool IsCurrentDirectory(const TNativePath& path)
 {
     struct stat there, here;
     return ::stat(path.c_str(), &there) == 0 && ::stat(".", &here) == 0 && there.st_dev == here.st_dev &&
@@ -54,7 +54,7 @@ bool HoldsAlbum(const AnsiString& root)
     return HoldsYear(root) || DirectoryExists(root + "\\A_Trier") || FileExists(root + "\\base.alb");
 }
 
-std::optional<std::string> EnterFolder(const std::string& folder)
+std::optional<std::string> EnterFolder(const TNativePath& folder)
 {
     DIR* listing = ::opendir(folder.c_str());
     if (!listing)
@@ -98,7 +98,7 @@ void FindAlbum(const TRegistry* settings, TDialogs& dialogs)
         return;
     QString folder = QDir::currentPath();
     while (dialogs.ChooseFolder(QString::fromUtf8(ChooseAlbumCaption), folder)) {
-        const std::optional<std::string> failure = EnterFolder(QFile::encodeName(folder).toStdString());
+        const std::optional<std::string> failure = EnterFolder(TNativePath(QFile::encodeName(folder).toStdString()));
         if (!failure)
             return;
         dialogs.ShowMessage(QString::fromUtf8("Le dossier %1 ne peut pas être ouvert :\r%2")

@@ -4,6 +4,7 @@
 // else runs, the program may enter the folder it was given, or, started
 // where no album is, the last album it showed or one the user chooses.
 
+#include "platform/NativePath.h"
 #include "platform/Text.h"
 
 #include <optional>
@@ -21,10 +22,10 @@ inline constexpr const char* ChooseAlbumCaption = "Choisissez le dossier de l'al
 // the inbox A_Trier or the keyword database base.alb.
 bool HoldsAlbum(const AnsiString& root);
 
-// Makes the folder (a path as the system spells it) the current directory
-// when it can be entered and listed; otherwise leaves the current directory
-// as it was and returns the reason.
-std::optional<std::string> EnterFolder(const std::string& folder);
+// Makes the folder the current directory when it can be entered and
+// listed; otherwise leaves the current directory as it was and returns the
+// reason.
+std::optional<std::string> EnterFolder(const TNativePath& folder);
 
 // Keeps the current directory as the last album shown, when its name leads
 // back to it. When the album shown before was another one, the last photo

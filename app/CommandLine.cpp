@@ -25,7 +25,7 @@ TAlbumArgument AlbumArgument(const std::vector<std::string>& arguments)
         } else if (result.Folder) {
             return {std::nullopt, "only one album folder may be given"};
         } else {
-            result.Folder = argument;
+            result.Folder = TNativePath(argument);
         }
     }
     return result;

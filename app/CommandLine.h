@@ -2,6 +2,8 @@
 // The program's own arguments: `pellimar [ALBUM]`, --help, --version. Qt
 // takes its own arguments (-platform, -display, ...) out of the list first.
 
+#include "platform/NativePath.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,8 +17,8 @@ TRequest RequestOf(const std::vector<std::string>& arguments);
 // What the arguments that Qt left (the program's name excluded) ask for:
 // the album folder, if one is given, or what is wrong with them.
 struct TAlbumArgument {
-    std::optional<std::string> Folder;  // as the system spells it
-    std::string Error;                  // empty when the arguments are right
+    std::optional<TNativePath> Folder;
+    std::string Error;  // empty when the arguments are right
 };
 TAlbumArgument AlbumArgument(const std::vector<std::string>& arguments);
 

@@ -221,7 +221,7 @@ public:
 // Through the photo list to a photo three places on: never a neighbour.
 void Jump()
 {
-    QComboBox* photos = F_info->Comb_photo;
+    auto* photos = F_info->findChild<QComboBox*>(QStringLiteral("Comb_photo"));
     photos->setCurrentIndex((photos->currentIndex() + 3) % photos->count());
     F_info->Comb_photoChange();
     F_princ->I_Photo->repaint();
@@ -414,7 +414,7 @@ int MemoryChild(const char* folder, int photos, const std::string& mode)
         return 1;
     if (mode.starts_with("quality"))
         F_princ->HauteQualiteClick();
-    if (F_info->Comb_photo->count() > 0)
+    if (!F_info->Model().Cursor().Photos.empty())
         F_princ->I_Photo->repaint();
     const bool pause = mode.ends_with("pause");
     for (int i = 0; i < photos; ++i) {

@@ -186,7 +186,7 @@ int Write(JPEG_CORE_PROPERTIES& p, bool toFile)
         return IJL_OK;
     }
     const std::string_view image(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return ReplaceFile(p.JPGFile, image) ? IJL_OK : IJL_FILE_ERROR;
+    return ReplaceFile(*p.JPGFile, image) ? IJL_OK : IJL_FILE_ERROR;
 }
 
 struct ReadMode {

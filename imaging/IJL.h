@@ -23,6 +23,8 @@
 // delivered, the rest of the image is grey. Data that is not a JPEG, or whose
 // header is damaged or cut, is an error.
 
+#include "platform/NativePath.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -86,8 +88,8 @@ struct JPEG_CORE_PROPERTIES {
     int DIBChannels;
     int DIBColor;
 
-    // A file path (UTF-8, as the system takes it), or none for a buffer.
-    const char* JPGFile;
+    // A file, or none for a buffer.
+    const TNativePath* JPGFile;
     // Reads: the compressed bytes. Writes: the output buffer, its capacity in
     // JPGSizeBytes, which the write replaces with the bytes produced.
     std::uint8_t* JPGBytes;

@@ -243,11 +243,11 @@ void TIJpeg::LoadFromStream(TStream& stream)
         Decode();
 }
 
-int TIJpeg::ReadParams(JPEG_CORE_PROPERTIES& p, std::string& path)
+int TIJpeg::ReadParams(JPEG_CORE_PROPERTIES& p, TNativePath& path)
 {
     if (FromFile_) {
         path = NativePath(FileName_);
-        p.JPGFile = path.c_str();
+        p.JPGFile = &path;
     } else if (FromStream_) {
         p.JPGBytes = SourceData_.data();
         p.JPGSizeBytes = SourceData_.size();
@@ -264,7 +264,7 @@ void TIJpeg::ReadHeader()
         return;
     JPEG_CORE_PROPERTIES& p = record.Props();
     CommentLoan loan(Comment, p);
-    std::string path;
+    TNativePath path;
     HeaderCost_ = {};
     const int result = ReadParams(p, path);
     // Over the bound, the header still says what the image would cost.
@@ -337,7 +337,7 @@ bool TIJpeg::DecodeSource(TBitmap* target)
 
 bool TIJpeg::ReadImage(JPEG_CORE_PROPERTIES& p, TBitmap* target)
 {
-    std::string path;
+    TNativePath path;
     if (ReadParams(p, path) != IJL_OK)
         return false;
     const TScaledSize size = ScaleDimensions(std::uint32_t(p.JPGWidth), std::uint32_t(p.JPGHeight), Scale_);
@@ -565,10 +565,10 @@ bool TIJpeg::Equals(const TGraphic* other) const
 
 void TIJpeg::SaveToFile(const AnsiString& fileName)
 {
-    const std::string path = NativePath(fileName);
+    const TNativePath path = NativePath(fileName);
     Save(
         [&](JPEG_CORE_PROPERTIES& p) {
-            p.JPGFile = path.c_str();
+            p.JPGFile = &path;
             return ijlWrite(&p, IJL_JFILE_WRITEWHOLEIMAGE);
         },
         "Error writing JPEG to file. ");

@@ -4,6 +4,7 @@
 // quarter or one eighth, the first time they are drawn, copied or saved.
 
 #include "platform/Graphics.h"
+#include "platform/NativePath.h"
 
 #include <cstdint>
 #include <functional>
@@ -88,7 +89,7 @@ private:
     using Writer = std::function<int(JPEG_CORE_PROPERTIES&)>;
 
     void ReadHeader();
-    int ReadParams(JPEG_CORE_PROPERTIES& props, std::string& path);
+    int ReadParams(JPEG_CORE_PROPERTIES& props, TNativePath& path);
     void DecodeInto(TBitmap* target);
     bool DecodeSource(TBitmap* target);
     bool ReadImage(JPEG_CORE_PROPERTIES& props, TBitmap* target);

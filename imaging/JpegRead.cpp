@@ -536,7 +536,7 @@ int ReadJpeg(JPEG_CORE_PROPERTIES& p, bool fromFile, int denominator)
         return IJL_INVALID_ARGUMENT;
     // Only a regular file, opened without blocking: a pipe or a device named
     // like a photo is a file error at once.
-    const int file = OpenRegularFile(p.JPGFile);
+    const int file = OpenRegularFile(*p.JPGFile);
     if (file < 0)
         return IJL_FILE_ERROR;
     const int code = Read(p, file, denominator, ProgramPolicy());

@@ -24,7 +24,7 @@ AnsiString Slashes(AnsiString path)
     return path;
 }
 
-bool Exists(const std::string& native)
+bool Exists(const TNativePath& native)
 {
     struct stat st;
     return ::lstat(native.c_str(), &st) == 0;
@@ -32,7 +32,7 @@ bool Exists(const std::string& native)
 
 // `path` with '/' delimiters, each component that does not exist as
 // written in UTF-8 spelled as the entry its name stands for in its folder.
-std::string Respell(const AnsiString& path)
+TNativePath Respell(const AnsiString& path)
 {
     std::string done = path[0] == '/' ? "/" : "";
     std::size_t start = done.size();
@@ -42,10 +42,10 @@ std::string Respell(const AnsiString& path)
             end = path.size();
         const AnsiString part = path.substr(start, end - start);
         std::string native = AnsiToUtf8(part);
-        if (!part.empty() && part != "." && part != ".." && !Exists(done + native)) {
+        if (!part.empty() && part != "." && part != ".." && !Exists(TNativePath(done + native))) {
             // A component found under no spelling stays as written, so that
             // a new file goes into the existing folder of another case.
-            if (const auto index = IndexFolder(done.empty() ? "." : done))
+            if (const auto index = IndexFolder(TNativePath(done.empty() ? "." : done)))
                 if (const TFolderEntry* entry = index->Find(part))
                     native = entry->Disk;
         }
@@ -54,14 +54,14 @@ std::string Respell(const AnsiString& path)
             done += '/';
         start = end + 1;
     }
-    return done;
+    return TNativePath(std::move(done));
 }
 
 // `path` with '/' delimiters, spelled as on disk: as written in UTF-8 when
 // that exists, else respelled.
-std::string Resolve(const AnsiString& path)
+TNativePath Resolve(const AnsiString& path)
 {
-    std::string spelled = AnsiToUtf8(path);
+    TNativePath spelled(AnsiToUtf8(path));
     if (path.empty() || Exists(spelled))
         return spelled;
     return Respell(path);
@@ -127,7 +127,7 @@ bool CopyInto(int in, TFileReplacement& out)
 // Another file system: a whole copy takes the new name, never replacing an
 // entry that appeared meanwhile, before the source goes. A source that
 // cannot go takes its copy with it.
-bool MoveAcross(const std::string& source, const std::string& target)
+bool MoveAcross(const TNativePath& source, const TNativePath& target)
 {
     if (!CopyNew(source, target))
         return false;
@@ -139,23 +139,15 @@ bool MoveAcross(const std::string& source, const std::string& target)
     return false;
 }
 
-std::string JoinNative(const std::string& folder, const std::string& name)
-{
-    std::string path;
-    path.reserve(folder.size() + 1 + name.size());
-    path.append(folder).append(1, '/').append(name);
-    return path;
-}
-
 // Whether an entry is a folder: from its listing, or for a link (followed)
 // and an entry the listing gives no type for, from a look at it. Nothing
 // when it cannot be looked at: vanished, or a dangling link.
-std::optional<bool> IsFolder(const std::string& folder, const TFolderEntry& e)
+std::optional<bool> IsFolder(const TNativePath& folder, const TFolderEntry& e)
 {
     if (e.Type != DT_LNK && e.Type != DT_UNKNOWN)
         return e.Type == DT_DIR;
     struct stat st;
-    if (::stat(JoinNative(folder, e.Disk).c_str(), &st) != 0)
+    if (::stat((folder / e.Disk).c_str(), &st) != 0)
         return std::nullopt;
     return S_ISDIR(st.st_mode);
 }
@@ -168,7 +160,7 @@ std::pair<AnsiString, AnsiString> SplitPattern(const AnsiString& pattern)
     return {std::move(folder), std::move(mask)};
 }
 
-std::string NativeFolder(const AnsiString& folder)
+TNativePath NativeFolder(const AnsiString& folder)
 {
     return NativePath(folder.empty() ? AnsiString(".") : folder);
 }
@@ -176,7 +168,7 @@ std::string NativeFolder(const AnsiString& folder)
 // Calls `take(entry, isFolder)` for each entry of the native folder that
 // FindEntries lists with the mask, in listing order.
 template <typename Take>
-void ScanFolder(const std::string& folder, const AnsiString& mask, int attr, Take&& take)
+void ScanFolder(const TNativePath& folder, const AnsiString& mask, int attr, Take&& take)
 {
     // In a folder that may be read but not searched, no entry can be looked
     // at or opened: none is listed.
@@ -196,7 +188,7 @@ void ScanFolder(const std::string& folder, const AnsiString& mask, int attr, Tak
     }
 }
 
-std::vector<TListedName> ListNative(const std::string& folder, const AnsiString& mask, int attr)
+std::vector<TListedName> ListNative(const TNativePath& folder, const AnsiString& mask, int attr)
 {
     std::vector<TListedName> found;
     ScanFolder(folder, mask, attr, [&](const TFolderEntry& e, bool directory) {
@@ -233,7 +225,7 @@ bool MatchesMask(const AnsiString& name, const AnsiString& mask)
     return MatchFrom(name, 0, mask, 0);
 }
 
-std::string NativePath(const AnsiString& path)
+TNativePath NativePath(const AnsiString& path)
 {
     return Resolve(Slashes(path));
 }
@@ -241,11 +233,11 @@ std::string NativePath(const AnsiString& path)
 std::vector<TSearchRec> FindEntries(const AnsiString& pattern, int attr)
 {
     const auto [folder, mask] = SplitPattern(pattern);
-    const std::string native = NativeFolder(folder);
+    const TNativePath native = NativeFolder(folder);
     std::vector<TSearchRec> found;
     ScanFolder(native, mask, attr, [&](const TFolderEntry& e, bool) {
         struct stat st;
-        if (::stat(JoinNative(native, e.Disk).c_str(), &st) == 0)  // else vanished since
+        if (::stat((native / e.Disk).c_str(), &st) == 0)  // else vanished since
             found.push_back({e.Name, Attributes(e.Disk, st), std::int64_t(st.st_size)});
     });
     return found;
@@ -279,7 +271,7 @@ int TOpenFolder::OpenToRead(const TListedName& entry, struct stat* st) const
     return OpenRegularAt(Fd_, entry.Disk.c_str(), O_RDONLY, st);
 }
 
-int OpenRegularFile(const std::string& nativePath, int access, struct stat* st)
+int OpenRegularFile(const TNativePath& nativePath, int access, struct stat* st)
 {
     return OpenRegularAt(AT_FDCWD, nativePath.c_str(), access, st);
 }
@@ -288,12 +280,13 @@ int OpenFileToRead(const AnsiString& path, struct stat* st)
 {
     // Resolve keeps a path that exists as spelled, so a spelling found at
     // once is the file it would name. '\\' is the same byte in UTF-8.
-    std::string spelled = AnsiToUtf8(path);
-    std::replace(spelled.begin(), spelled.end(), '\\', '/');
+    std::string bytes = AnsiToUtf8(path);
+    std::replace(bytes.begin(), bytes.end(), '\\', '/');
+    const TNativePath spelled(std::move(bytes));
     const int fd = OpenRegularFile(spelled, O_RDONLY, st);
     if (fd >= 0 || errno != ENOENT || path.empty())
         return fd;
-    const std::string native = Respell(Slashes(path));
+    const TNativePath native = Respell(Slashes(path));
     if (native == spelled) {
         errno = ENOENT;
         return -1;
@@ -332,8 +325,8 @@ bool CopyFile(const AnsiString& from, const AnsiString& to)
 
 bool MoveFile(const AnsiString& from, const AnsiString& to)
 {
-    const std::string source = NativePath(from);
-    const std::string target = NativePath(to);
+    const TNativePath source = NativePath(from);
+    const TNativePath target = NativePath(to);
     if (!Exists(source) || Exists(target))
         return false;
     if (RenameWithoutReplacing(source, target))
@@ -343,7 +336,7 @@ bool MoveFile(const AnsiString& from, const AnsiString& to)
 
 bool FileIsReadOnly(const AnsiString& path)
 {
-    const std::string native = NativePath(path);
+    const TNativePath native = NativePath(path);
     struct stat st;
     if (::stat(native.c_str(), &st) != 0)
         return false;
@@ -353,7 +346,7 @@ bool FileIsReadOnly(const AnsiString& path)
            ::faccessat(AT_FDCWD, native.c_str(), W_OK, AT_EACCESS) != 0;
 }
 
-bool CopyNew(const std::string& from, const std::string& to)
+bool CopyNew(const TNativePath& from, const TNativePath& to)
 {
     struct stat st;
     const int in = OpenRegularFile(from, O_RDONLY, &st);

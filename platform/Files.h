@@ -3,11 +3,13 @@
 // '\' (mapped to '/'), names matched without regard to case, wildcard
 // listing with attribute filters, copies that replace and moves that never do.
 
+#include "platform/NativePath.h"
 #include "platform/Text.h"
 
 #include <cstdint>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <type_traits>
 #include <vector>
 
 enum : int {
@@ -70,7 +72,7 @@ public:
 
 private:
     AnsiString Path_;
-    std::string Native_;
+    TNativePath Native_;
     int Fd_;
 };
 
@@ -81,14 +83,19 @@ bool MatchesMask(const AnsiString& name, const AnsiString& mask);
 // is looked up again in its folder: the same name spelled in Windows-1252,
 // then without regard to case. A folder's listing is reused for that while
 // the folder is unchanged.
-std::string NativePath(const AnsiString& path);
+TNativePath NativePath(const AnsiString& path);
+
+// Album text reaches the system through NativePath alone, and a native
+// path, in UTF-8, never passes for album text.
+static_assert(!std::is_convertible_v<AnsiString, TNativePath> && !std::is_convertible_v<const char*, TNativePath> &&
+              !std::is_convertible_v<TNativePath, AnsiString>);
 
 // Opens a regular file without ever blocking (a pipe or a device in a
 // file's place cannot hang the program): a descriptor, or -1 with errno set
 // (EISDIR for a folder, EINVAL for any other special file). `access` is
 // O_RDONLY, O_RDWR or O_WRONLY, with O_CREAT and O_TRUNC if wanted; `st`,
 // when given, receives the file's status.
-int OpenRegularFile(const std::string& nativePath, int access = O_RDONLY, struct stat* st = nullptr);
+int OpenRegularFile(const TNativePath& nativePath, int access = O_RDONLY, struct stat* st = nullptr);
 // OpenRegularFile for reading the file NativePath names: the path is tried
 // as spelled first, and looked up again only when nothing is there.
 int OpenFileToRead(const AnsiString& path, struct stat* st = nullptr);
@@ -110,7 +117,7 @@ bool MoveFile(const AnsiString& from, const AnsiString& to);
 // A whole copy of a native file under a new native name, never replacing
 // an entry, flushed with its folder, with the source's permissions and
 // modification time; false and no copy left otherwise.
-bool CopyNew(const std::string& from, const std::string& to);
+bool CopyNew(const TNativePath& from, const TNativePath& to);
 bool DeleteFile(const AnsiString& path);
 bool CreateDir(const AnsiString& path);
 AnsiString GetCurrentDir();

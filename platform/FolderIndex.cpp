@@ -29,7 +29,7 @@ bool Settled(const struct stat& st)
 }
 
 struct TKept {
-    std::string Folder;
+    TNativePath Folder;
     TFileIdentity State;
     std::shared_ptr<const TFolderIndex> Index;
     std::uint64_t LastUse;
@@ -40,7 +40,7 @@ std::vector<TKept> Kept;
 std::uint64_t UseClock = 0;
 std::atomic<std::uint64_t> Reads{0};
 
-std::shared_ptr<const TFolderIndex> Lookup(const std::string& folder, const struct stat& state)
+std::shared_ptr<const TFolderIndex> Lookup(const TNativePath& folder, const struct stat& state)
 {
     const TFileIdentity identity = IdentityOf(state);
     std::lock_guard lock(KeptMutex);
@@ -52,7 +52,7 @@ std::shared_ptr<const TFolderIndex> Lookup(const std::string& folder, const stru
     return nullptr;
 }
 
-void Keep(const std::string& folder, const struct stat& state, std::shared_ptr<const TFolderIndex> index)
+void Keep(const TNativePath& folder, const struct stat& state, std::shared_ptr<const TFolderIndex> index)
 {
     std::lock_guard lock(KeptMutex);
     auto slot = std::find_if(Kept.begin(), Kept.end(), [&](const TKept& k) { return k.Folder == folder; });
@@ -66,7 +66,7 @@ void Keep(const std::string& folder, const struct stat& state, std::shared_ptr<c
 
 // The folder's entries, with its state taken before they were read; null
 // when it cannot be read to the end.
-std::shared_ptr<TFolderIndex> Read(const std::string& folder, struct stat& state)
+std::shared_ptr<TFolderIndex> Read(const TNativePath& folder, struct stat& state)
 {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
@@ -134,7 +134,7 @@ bool TFolderIndex::Owns(const TFolderEntry& entry) const
     return !Links_[std::size_t(&entry - Entries_.data())].Shared || Find(entry.Name) == &entry;
 }
 
-bool KeepsFileIdentities(const std::string& path)
+bool KeepsFileIdentities(const TNativePath& path)
 {
     // The types of statfs(2).
     constexpr long Ext = 0xEF53, Tmpfs = 0x01021994, Btrfs = 0x9123683E, Xfs = 0x58465342, F2fs = 0xF2F52010;
@@ -145,10 +145,12 @@ bool KeepsFileIdentities(const std::string& path)
     return type == Ext || type == Tmpfs || type == Btrfs || type == Xfs || type == F2fs;
 }
 
-std::shared_ptr<const TFolderIndex> IndexFolder(std::string folder)
+std::shared_ptr<const TFolderIndex> IndexFolder(const TNativePath& path)
 {
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();  // one kept index for "a/b" and "a/b/"
+    std::string trimmed = path.Str();
+    while (trimmed.size() > 1 && trimmed.back() == '/')
+        trimmed.pop_back();  // one kept index for "a/b" and "a/b/"
+    const TNativePath folder(std::move(trimmed));
     struct stat now;
     if (::stat(folder.c_str(), &now) != 0 || !S_ISDIR(now.st_mode))
         return nullptr;

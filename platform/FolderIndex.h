@@ -4,6 +4,7 @@
 // kept while the folder is unchanged, so that looking up a name that is not
 // there does not read a large folder again.
 
+#include "platform/NativePath.h"
 #include "platform/Text.h"
 
 #include <cstdint>
@@ -54,12 +55,12 @@ private:
 // updated by every change of its entries. The ones a Linux disk is
 // formatted with do; FAT, exFAT, NTFS and other FUSE file systems do not
 // (a rename there leaves the folder's times alone).
-bool KeepsFileIdentities(const std::string& path);
+bool KeepsFileIdentities(const TNativePath& path);
 
 // The index of a native folder path: the kept one while the folder's
 // TFileIdentity is unchanged, else read anew; never kept on a file system
 // that does not keep identities. Null when the folder cannot be read.
-std::shared_ptr<const TFolderIndex> IndexFolder(std::string folder);
+std::shared_ptr<const TFolderIndex> IndexFolder(const TNativePath& folder);
 
 // How many times a folder was read for an index, for tests and benchmarks.
 std::uint64_t FolderReads();

@@ -5,11 +5,11 @@
 // moves and loses the old one after, so that at every moment it sits
 // beside its photo under one of the two names.
 
-#include <string>
+#include "platform/NativePath.h"
 
 // A new name for an existing file, never replacing an entry; false also
 // across file systems and where the file system has no links.
-bool LinkFile(const std::string& existing, const std::string& newName);
+bool LinkFile(const TNativePath& existing, const TNativePath& newName);
 // How many names the regular file has; 0 when there is none.
-int LinkCount(const std::string& path);
-bool SameFile(const std::string& a, const std::string& b);
+int LinkCount(const TNativePath& path);
+bool SameFile(const TNativePath& a, const TNativePath& b);

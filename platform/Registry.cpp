@@ -332,7 +332,7 @@ struct TSnapshot {
 
 // The file's values, or null when it is not a regular file, cannot be read
 // or is not a settings file of this key.
-std::unique_ptr<TSnapshot> Read(const std::string& file, const std::string& section)
+std::unique_ptr<TSnapshot> Read(const TNativePath& file, const std::string& section)
 {
     auto snapshot = std::make_unique<TSnapshot>();
     struct stat st;
@@ -350,9 +350,9 @@ std::unique_ptr<TSnapshot> Read(const std::string& file, const std::string& sect
 
 // Writes the whole file beside the old one and renames it over it (see
 // TFileReplacement).
-bool Save(const std::string& file, const std::string& text)
+bool Save(const TNativePath& file, const std::string& text)
 {
-    return QDir().mkpath(QFileInfo(QFile::decodeName(QByteArray::fromStdString(file))).path()) &&
+    return QDir().mkpath(QFileInfo(QFile::decodeName(QByteArray::fromStdString(file.Str()))).path()) &&
            ReplaceFile(file, text);
 }
 
@@ -392,7 +392,7 @@ std::string SectionOf(const AnsiString& key)
 // The file of an open key.
 class TRegistry::TKeyFile {
 public:
-    TKeyFile(std::string file, std::string section) : File_(std::move(file)), Section_(std::move(section)) {}
+    TKeyFile(TNativePath file, std::string section) : File_(std::move(file)), Section_(std::move(section)) {}
 
     bool Missing() const
     {
@@ -461,7 +461,7 @@ public:
     bool Create() { return Save(File_, Serialize(Section_, {})); }
 
 private:
-    std::string File_;
+    TNativePath File_;
     std::string Section_;
     std::unique_ptr<TSnapshot> Snapshot_;
     std::optional<TValues> Pending_;  // the values of an update under way
@@ -488,7 +488,7 @@ bool TRegistry::OpenKey(const AnsiString& key, bool canCreate)
     const std::optional<QString> path = KeyFile(key);
     if (!path)
         return false;
-    auto file = std::make_unique<TKeyFile>(QFile::encodeName(*path).toStdString(), SectionOf(key));
+    auto file = std::make_unique<TKeyFile>(TNativePath(QFile::encodeName(*path).toStdString()), SectionOf(key));
     if (file->Missing()) {
         if (!canCreate)
             return false;

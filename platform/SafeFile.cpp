@@ -15,12 +15,12 @@ constexpr std::size_t StemMax = 200;
 
 std::atomic<bool> UnnamedAllowed{true};
 
-std::string FolderOf(const std::string& path)
+TNativePath FolderOf(const TNativePath& path)
 {
-    const std::size_t slash = path.rfind('/');
+    const std::size_t slash = path.Str().rfind('/');
     if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+        return TNativePath(".");
+    return TNativePath(slash == 0 ? "/" : path.Str().substr(0, slash));
 }
 
 bool SameFile(const struct stat& a, const struct stat& b)
@@ -29,14 +29,14 @@ bool SameFile(const struct stat& a, const struct stat& b)
 }
 
 // True when `path` still names the file open at `fd`.
-bool StillNamed(int fd, const std::string& path)
+bool StillNamed(int fd, const TNativePath& path)
 {
     struct stat held, named;
     return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && SameFile(held, named);
 }
 
 // A temporary whose writer is gone holds no lock any more: remove it.
-void RemoveIfAbandoned(const std::string& path)
+void RemoveIfAbandoned(const TNativePath& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
@@ -49,7 +49,7 @@ void RemoveIfAbandoned(const std::string& path)
 }
 
 // Where the system has no exclusive rename: a look, then the rename.
-bool RenameAfterLook(const std::string& from, const std::string& to)
+bool RenameAfterLook(const TNativePath& from, const TNativePath& to)
 {
     struct stat st;
     if (::lstat(to.c_str(), &st) == 0) {
@@ -60,7 +60,7 @@ bool RenameAfterLook(const std::string& from, const std::string& to)
 }
 
 // A locked file without a name in the target's folder, or -1.
-int CreateUnnamed(const std::string& target)
+int CreateUnnamed(const TNativePath& target)
 {
     if (!UnnamedAllowed || ::access("/proc/self/fd", X_OK) != 0)  // naming it goes through /proc
         return -1;
@@ -73,7 +73,7 @@ int CreateUnnamed(const std::string& target)
 }
 
 // A locked file under the first free temporary name, or -1 with errno set.
-int CreateNamed(const std::string& target, std::string& path)
+int CreateNamed(const TNativePath& target, TNativePath& path)
 {
     for (unsigned slot = 0; slot < Slots; ++slot) {
         path = TemporaryBeside(target, slot);
@@ -84,7 +84,7 @@ int CreateNamed(const std::string& target, std::string& path)
             if (fd < 0 && errno == EEXIST)
                 break;
             if (fd < 0) {
-                path.clear();
+                path = {};
                 return -1;
             }
             if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(fd, path))
@@ -92,13 +92,13 @@ int CreateNamed(const std::string& target, std::string& path)
             ::close(fd);
         }
     }
-    path.clear();
+    path = {};
     errno = EEXIST;
     return -1;
 }
 
 // Gives the unnamed file at `fd` the name `path`, never replacing.
-bool Link(int fd, const std::string& path)
+bool Link(int fd, const TNativePath& path)
 {
     const std::string open = "/proc/self/fd/" + std::to_string(fd);
     return ::linkat(AT_FDCWD, open.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
@@ -106,7 +106,7 @@ bool Link(int fd, const std::string& path)
 
 }  // namespace
 
-bool SyncDirectory(const std::string& folder)
+bool SyncDirectory(const TNativePath& folder)
 {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -116,10 +116,12 @@ bool SyncDirectory(const std::string& folder)
     return ok;
 }
 
-std::string TemporaryBeside(const std::string& target, unsigned slot)
+TNativePath TemporaryBeside(const TNativePath& target, unsigned slot)
 {
-    const std::size_t cut = target.rfind('/') + 1;  // 0 without a folder
-    return target.substr(0, cut) + "." + target.substr(cut, StemMax) + ".pellimar" + std::to_string(slot) + ".tmp";
+    const std::string& path = target.Str();
+    const std::size_t cut = path.rfind('/') + 1;  // 0 without a folder
+    return TNativePath(path.substr(0, cut) + "." + path.substr(cut, StemMax) + ".pellimar" + std::to_string(slot) +
+                       ".tmp");
 }
 
 void AllowUnnamedTemporaries(bool allowed)
@@ -127,13 +129,13 @@ void AllowUnnamedTemporaries(bool allowed)
     UnnamedAllowed = allowed;
 }
 
-void RemoveAbandonedBeside(const std::string& target)
+void RemoveAbandonedBeside(const TNativePath& target)
 {
     for (unsigned slot = 0; slot < Slots; ++slot)
         RemoveIfAbandoned(TemporaryBeside(target, slot));
 }
 
-TFileReplacement::TFileReplacement(std::string target) : Target_(std::move(target))
+TFileReplacement::TFileReplacement(TNativePath target) : Target_(std::move(target))
 {
     RemoveAbandonedBeside(Target_);
     Fd_ = CreateUnnamed(Target_);
@@ -153,7 +155,7 @@ void TFileReplacement::Discard()
     // writer's.
     if (!Path_.empty())
         ::unlink(Path_.c_str());
-    Path_.clear();
+    Path_ = {};
     if (Fd_ >= 0)
         ::close(Fd_);
     Fd_ = -1;
@@ -192,9 +194,9 @@ bool TFileReplacement::SetTimes(const struct timespec times[2])
 bool TFileReplacement::NameBeside()
 {
     for (unsigned slot = 0; slot < Slots; ++slot) {
-        const std::string path = TemporaryBeside(Target_, slot);
+        TNativePath path = TemporaryBeside(Target_, slot);
         if (Link(Fd_, path)) {
-            Path_ = path;
+            Path_ = std::move(path);
             return true;
         }
         if (errno != EEXIST)
@@ -221,7 +223,7 @@ bool TFileReplacement::Finish(bool replacing)
     else if (done)
         done = Path_.empty() ? Link(Fd_, Target_) : RenameWithoutReplacing(Path_, Target_);
     if (done)
-        Path_.clear();
+        Path_ = {};
     Discard();
     // The new file is in place; a folder that cannot be synced only makes
     // it less durable, it does not undo it.
@@ -230,7 +232,7 @@ bool TFileReplacement::Finish(bool replacing)
     return done;
 }
 
-bool ReplaceFile(const std::string& target, std::string_view bytes)
+bool ReplaceFile(const TNativePath& target, std::string_view bytes)
 {
     struct stat old;
     const bool replacing = ::stat(target.c_str(), &old) == 0;
@@ -239,7 +241,7 @@ bool ReplaceFile(const std::string& target, std::string_view bytes)
            file.Commit();
 }
 
-bool RenameWithoutReplacing(const std::string& from, const std::string& to)
+bool RenameWithoutReplacing(const TNativePath& from, const TNativePath& to)
 {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return true;
@@ -260,7 +262,7 @@ bool RenameWithoutReplacing(const std::string& from, const std::string& to)
     return RenameAfterLook(from, to);
 }
 
-bool RenameWithoutLink(const std::string& from, const std::string& to)
+bool RenameWithoutLink(const TNativePath& from, const TNativePath& to)
 {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return true;

@@ -9,16 +9,17 @@
 // while its writer lives; the next replacement of the same target removes
 // such files whose writer is gone.
 
+#include "platform/NativePath.h"
+
 #include <ctime>
-#include <string>
 #include <string_view>
 #include <sys/types.h>
 
 class TFileReplacement {
 public:
-    // `target` is a native path (see NativePath). Created() is false when
-    // nothing can be created beside it; errno then says why.
-    explicit TFileReplacement(std::string target);
+    // Created() is false when nothing can be created beside `target`;
+    // errno then says why.
+    explicit TFileReplacement(TNativePath target);
     // An uncommitted replacement leaves the target as it was and nothing
     // beside it.
     ~TFileReplacement();
@@ -45,36 +46,36 @@ private:
     bool NameBeside();
     void Discard();
 
-    std::string Target_;
-    std::string Path_;  // the temporary name, while the new file has one
+    TNativePath Target_;
+    TNativePath Path_;  // the temporary name, while the new file has one
     int Fd_ = -1;
 };
 
 // The whole file at once; false (errno set) when it stays as it was. A
 // replaced file keeps its permissions; a new one gets the default ones.
-bool ReplaceFile(const std::string& target, std::string_view bytes);
+bool ReplaceFile(const TNativePath& target, std::string_view bytes);
 
 // Renames without ever replacing an existing `to`, also where the system
 // has no exclusive rename; false with errno set otherwise (EXDEV across
 // file systems).
-bool RenameWithoutReplacing(const std::string& from, const std::string& to);
+bool RenameWithoutReplacing(const TNativePath& from, const TNativePath& to);
 
 // Flushes a folder's entries to disk (fsync on the folder itself), so
 // that renames and deletes in it outlast a power cut.
-bool SyncDirectory(const std::string& folder);
+bool SyncDirectory(const TNativePath& folder);
 
 // Removes the temporary files of replacements of `target` whose writer is
 // gone (a writer killed before it named its file).
-void RemoveAbandonedBeside(const std::string& target);
+void RemoveAbandonedBeside(const TNativePath& target);
 
 // The same, never through a second link, so that a kill never leaves the
 // file under both names: where the system has no exclusive rename, the
 // new name is looked at first, and the caller must keep others from taking
 // it meanwhile (a lock of its own).
-bool RenameWithoutLink(const std::string& from, const std::string& to);
+bool RenameWithoutLink(const TNativePath& from, const TNativePath& to);
 
 // The temporary names that replacements of `target` use, slot by slot.
-std::string TemporaryBeside(const std::string& target, unsigned slot);
+TNativePath TemporaryBeside(const TNativePath& target, unsigned slot);
 // Off, every replacement writes under a temporary name, as on file systems
 // without unnamed files (FAT, most FUSE ones); for tests.
 void AllowUnnamedTemporaries(bool allowed);

@@ -1,5 +1,7 @@
 #include "platform/TempFolder.h"
 
+#include "platform/NativePath.h"
+
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -20,7 +22,7 @@ std::string SystemTempFolder()
 
 // Removes the entries of a folder that are not folders themselves, then
 // the folder; what another program left in a subfolder keeps it.
-void RemoveFolder(const std::string& path)
+void RemoveFolder(const TNativePath& path)
 {
     if (DIR* dir = ::opendir(path.c_str())) {
         const int fd = ::dirfd(dir);
@@ -47,5 +49,5 @@ TTempFolder::TTempFolder()
 TTempFolder::~TTempFolder()
 {
     if (Created())
-        RemoveFolder(AnsiToUtf8(Path_));
+        RemoveFolder(TNativePath(AnsiToUtf8(Path_)));
 }

@@ -31,8 +31,6 @@ TDisque::TDossier& TDisque::Dossier(const AnsiString& dossier)
     const auto [place, nouveau] = Dossiers_.try_emplace(Cle(dossier));
     if (nouveau) {
         place->second.Natif = NativePath(dossier);
-        if (!place->second.Natif.empty() && place->second.Natif.back() != '/')
-            place->second.Natif += '/';
         place->second.Identites = KeepsFileIdentities(place->second.Natif);
         for (TListedName& e : ListNames(dossier + "*", faAnyFile)) {
             const AnsiString nom = e.Name;
@@ -56,10 +54,10 @@ const TDisque::TEntree* TDisque::Entree(const AnsiString& chemin)
 
 // A listed entry as it is spelled on disk; a new name in UTF-8, as the
 // platform spells a name that is not there yet.
-std::string TDisque::Natif(const AnsiString& chemin)
+TNativePath TDisque::Natif(const AnsiString& chemin)
 {
     const TEntree* e = Entree(chemin);
-    return Dossier(ExtractFilePath(chemin)).Natif + (e ? e->Natif : AnsiToUtf8(ExtractFileName(chemin)));
+    return Dossier(ExtractFilePath(chemin)).Natif / (e ? e->Natif : AnsiToUtf8(ExtractFileName(chemin)));
 }
 
 void TDisque::Ajoute(const AnsiString& chemin, TEntree entree)
@@ -139,7 +137,7 @@ void TDisque::Deplacee(const AnsiString& de, const AnsiString& vers)
 }
 
 bool TDisque::NouveauNom(const AnsiString& de, const AnsiString& vers,
-                         bool (*nomme)(const std::string&, const std::string&))
+                         bool (*nomme)(const TNativePath&, const TNativePath&))
 {
     if (!EstFichier(de) || Existe(vers) || !nomme(Natif(de), Natif(vers)))
         return false;
@@ -171,7 +169,7 @@ std::optional<TIdentite> TDisque::Identite(const AnsiString& chemin)
 {
     if (!EstFichier(chemin))
         return std::nullopt;
-    const std::string natif = Natif(chemin);
+    const TNativePath natif = Natif(chemin);
     struct stat st;
     if (::stat(natif.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
@@ -238,7 +236,7 @@ void TDisque::Synchronise()
     for (auto& [cle, d] : Dossiers_) {
         if (!d.Change)
             continue;
-        SyncDirectory(d.Natif.empty() ? std::string(".") : d.Natif);
+        SyncDirectory(d.Natif.empty() ? TNativePath(".") : d.Natif);
         d.Change = false;
     }
 }

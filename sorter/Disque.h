@@ -6,6 +6,7 @@
 // its folder once instead of once for every free name it looks for. No
 // operation ever replaces a file.
 
+#include "platform/NativePath.h"
 #include "platform/Text.h"
 
 #include <cstdint>
@@ -53,7 +54,7 @@ public:
     bool MemesOctets(const AnsiString& a, const AnsiString& b);
     // Flushes the folders changed so far to disk.
     void Synchronise();
-    std::string Natif(const AnsiString& chemin);
+    TNativePath Natif(const AnsiString& chemin);
     // The names of the folder's files that match the mask, sorted.
     std::vector<AnsiString> Fichiers(const AnsiString& dossier, const AnsiString& masque);
 
@@ -64,7 +65,7 @@ private:
         std::string Natif;  // the name's bytes on disk
     };
     struct TDossier {
-        std::string Natif;  // the folder on disk, ending with '/'; empty for the current one
+        TNativePath Natif;  // the folder on disk; empty for the current one
         std::map<AnsiString, TEntree> Entrees;               // by name as spelled
         std::map<AnsiString, std::set<AnsiString>> Casse;  // the spellings of each name in upper case
         bool Change = false;
@@ -79,7 +80,7 @@ private:
     // What the cache learns of a move, and of a new name.
     void Deplacee(const AnsiString& de, const AnsiString& vers);
     bool NouveauNom(const AnsiString& de, const AnsiString& vers,
-                    bool (*nomme)(const std::string&, const std::string&));
+                    bool (*nomme)(const TNativePath&, const TNativePath&));
 
     TApresChangement Apres_;
     std::map<AnsiString, TDossier> Dossiers_;

@@ -66,7 +66,7 @@ public:
 private:
     void Note(const std::string& ligne);
 
-    std::string Natif_;
-    std::string Dossier_;
+    TNativePath Natif_;
+    TNativePath Dossier_;
     int Fd_ = -1;
 };

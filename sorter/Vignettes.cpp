@@ -9,7 +9,7 @@
 
 std::unique_ptr<TGraphic> TVignettes::Cherche(const AnsiString& chemin)
 {
-    const std::string natif = NativePath(chemin);
+    const TNativePath natif = NativePath(chemin);
     const auto gardee = Gardees_.find(natif);
     if (gardee == Gardees_.end())
         return nullptr;

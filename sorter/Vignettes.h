@@ -5,6 +5,7 @@
 // decodes only the photos that come into view.
 
 #include "platform/FileIdentity.h"
+#include "platform/NativePath.h"
 #include "platform/Text.h"
 
 #include <cstdint>
@@ -36,7 +37,7 @@ private:
         std::uint64_t Usage = 0;
     };
 
-    std::map<std::string, TVignette> Gardees_;  // by native path
+    std::map<TNativePath, TVignette> Gardees_;
     std::uint64_t Horloge_ = 0;
 };
 

@@ -29,7 +29,7 @@ bool CreateForms()
         DestroyForms();
         return false;
     }
-    new TF_info(main);
+    new TF_info(main, main->Services());
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "app/ui/U_info.h"
 
 #include "album/Album.h"
+#include "album/ui/CommentEditor.h"
 #include "app/Preload.h"
 #include "app/ui/U_princ.h"
 #include "platform/Application.h"
@@ -14,18 +15,12 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ListDoubleClick.h"
 
-#include <QClipboard>
+#include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGuiApplication>
-#include <QMimeData>
 #include <QScrollArea>
-#include <QScopeGuard>
-#include <QScopedValueRollback>
 #include <QScrollBar>
-#include <QSignalBlocker>
 #include <QLabel>
-#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -62,20 +57,6 @@ QPushButton* AddButton(QWidget* panel, const QString& caption, int left)
     return button;
 }
 
-void SelectLast(QComboBox* list)
-{
-    Select(list, list->count() - 1);
-}
-
-std::vector<AnsiString> Entries(const QComboBox* list)
-{
-    std::vector<AnsiString> names;
-    names.reserve(std::size_t(list->count()));
-    for (int i = 0; i < list->count(); ++i)
-        names.push_back(ToAnsi(list->itemText(i)));
-    return names;
-}
-
 // The settings value when it is stored with its type, else the default:
 // a damaged value must not keep the navigator from opening.
 int ReadIntegerOr(TRegistry& settings, const char* name, int otherwise)
@@ -89,10 +70,12 @@ int ReadIntegerOr(TRegistry& settings, const char* name, int otherwise)
 
 }  // namespace
 
-TF_info::TF_info(TF_princ* owner)
+TF_info::TF_info(TF_princ* owner, const TMainWindowServices& services)
     : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      Owner_(owner)
+      Owner_(owner),
+      Services_(services),
+      Model_(GetCurrentDir())
 {
     F_info = this;
     setWindowTitle(QStringLiteral("Informations"));
@@ -119,6 +102,9 @@ void TF_info::CreateControls()
     Comb_annee = AddList(PanelBoutons, 0, 65);
     Comb_mois = AddList(PanelBoutons, 80, 49);
     Comb_photo = AddList(PanelBoutons, 144, 73);
+    Comb_annee->setObjectName(QStringLiteral("Comb_annee"));
+    Comb_mois->setObjectName(QStringLiteral("Comb_mois"));
+    Comb_photo->setObjectName(QStringLiteral("Comb_photo"));
     B_prec = AddButton(PanelBoutons, QStringLiteral("<"), 248);
     B_suiv = AddButton(PanelBoutons, QStringLiteral(">"), 280);
     PanelBoutons->setFixedHeight(std::max(Comb_annee->height(), B_prec->height()));
@@ -131,7 +117,6 @@ void TF_info::CreateControls()
     M_info->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     M_info->setTabChangesFocus(false);
     M_info->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; color: black; }"));
-    M_info->setContextMenuPolicy(Qt::CustomContextMenu);
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setSizeGripEnabled(false);
@@ -140,10 +125,12 @@ void TF_info::CreateControls()
     const QFont plain = FormFace();
     // EXIF texts are shown as they are, never read as markup.
     StatusPanel0 = new QLabel(StatusBar1);
+    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
     StatusPanel0->setFont(plain);
     StatusPanel0->setTextFormat(Qt::PlainText);
     StatusPanel0->setFixedWidth(110);
     StatusPanel1 = new QLabel(StatusBar1);
+    StatusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
     StatusPanel1->setFont(plain);
     StatusPanel1->setTextFormat(Qt::PlainText);
     StatusPanel1->setMinimumWidth(100);
@@ -160,26 +147,12 @@ void TF_info::CreateControls()
 
 void TF_info::CreatePopupMenu()
 {
-    const std::vector<QIcon>& icons = Owner_->IL_icones;
-    PopupMenu1 = new QMenu(this);
-    const auto item = [&](const char* caption, int icon, const char* shortcut) {
-        QAction* action = PopupMenu1->addAction(icons[std::size_t(icon)], QString::fromUtf8(caption));
-        if (shortcut) {
-            action->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
-            action->setShortcutContext(Qt::WindowShortcut);
-            addAction(action);
-        }
-        return action;
-    };
-    Annuler = item("&Annuler", 2, "Ctrl+Z");
-    Annuler->setEnabled(false);
-    Couper = item("Cou&per", 3, "Ctrl+X");
-    Copier = item("&Copier", 4, "Ctrl+C");
-    Coller = item("Co&ller", 5, "Ctrl+V");
-    N1 = PopupMenu1->addSeparator();
-    Suivante = item("Photo &Suivante", 1, nullptr);
-    Precedente = item("Photo &Précédente", 0, nullptr);
-    Enregistrer = item("&Enregistrer les commentaires", 11, "Ctrl+S");
+    PopupMenu1 = new TCommentMenu(this, M_info, Services_.IL_icones);
+    // The menu opens on the whole window, lists and buttons too.
+    PopupMenu1->OpensOn(this);
+    Suivante = PopupMenu1->AddItem("Photo &Suivante", 1);
+    Precedente = PopupMenu1->AddItem("Photo &Précédente", 0);
+    Enregistrer = PopupMenu1->AddItem("&Enregistrer les commentaires", 11, "Ctrl+S");
     Enregistrer->setEnabled(false);
 }
 
@@ -196,15 +169,6 @@ void TF_info::ConnectHandlers()
     Connect(B_suiv, &QPushButton::clicked, this, [this] { B_suivClick(); });
     Connect(M_info, &QPlainTextEdit::textChanged, this, [this] { M_infoChange(); });
 
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    const auto popup = [this] { PopupMenu1->popup(QCursor::pos()); };
-    Connect(this, &QWidget::customContextMenuRequested, this, popup);
-    Connect(M_info, &QWidget::customContextMenuRequested, this, popup);
-    Connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(); });
-    Connect(Annuler, &QAction::triggered, this, [this] { M_info->undo(); });
-    Connect(Couper, &QAction::triggered, this, [this] { M_info->cut(); });
-    Connect(Copier, &QAction::triggered, this, [this] { M_info->copy(); });
-    Connect(Coller, &QAction::triggered, this, [this] { M_info->paste(); });
     Connect(Suivante, &QAction::triggered, this, [this] { B_suivClick(); });
     Connect(Precedente, &QAction::triggered, this, [this] { B_precClick(); });
     Connect(Enregistrer, &QAction::triggered, this, [this] { EnregistrerClick(); });
@@ -223,25 +187,16 @@ void TF_info::Loaded()
 
 void TF_info::RestoreLastPhoto()
 {
-    {
-        const QScopedValueRollback blocked(CascadeBloquee, true);
-        TRegistry& settings = *Owner_->Registre;
-        const int year = ReadIntegerOr(settings, "DerAnnee", 2147483647);
-        const int month = ReadIntegerOr(settings, "DerMois", 2147483647);
-        const int photo = ReadIntegerOr(settings, "DerPhoto", 2147483647);
-        Comb_anneeDblClick();
-        Select(Comb_annee, std::min(year, Comb_annee->count() - 1));
-        Comb_anneeChange();
-        Select(Comb_mois, std::min(month, Comb_mois->count() - 1));
-        Comb_moisChange();
-        Select(Comb_photo, std::min(photo, Comb_photo->count() - 1));
-    }
-    Comb_photoChange();
+    TRegistry& settings = *Services_.Registre;
+    const int year = ReadIntegerOr(settings, "DerAnnee", 2147483647);
+    const int month = ReadIntegerOr(settings, "DerMois", 2147483647);
+    const int photo = ReadIntegerOr(settings, "DerPhoto", 2147483647);
+    Positionne({true, TAlbumEntry::AtMost(year), TAlbumEntry::AtMost(month), TAlbumEntry::AtMost(photo)});
 }
 
 void TF_info::PlaceFromSettings()
 {
-    TRegistry& settings = *Owner_->Registre;
+    TRegistry& settings = *Services_.Registre;
     const TRect area = WorkArea();
     SetFormTop(this, ReadIntegerOr(settings, "InfoTop", area.Top + area.Height() - FormHeight(this)));
     SetFormLeft(this, ReadIntegerOr(settings, "InfoLeft", area.Left + area.Width() - FormWidth(this)));
@@ -249,7 +204,7 @@ void TF_info::PlaceFromSettings()
 
 bool TF_info::ReadInfoSetting()
 {
-    TRegistry& settings = *Owner_->Registre;
+    TRegistry& settings = *Services_.Registre;
     try {
         return !settings.ValueExists("Info") || settings.ReadBool("Info");
     } catch (const Exception&) {
@@ -276,79 +231,86 @@ void TF_info::Pick(QComboBox* list, void (TF_info::*change)())
     // The pick has moved the list already; the comment is saved, if it is,
     // where the list stood.
     const int picked = list->currentIndex();
-    Select(list, list == Comb_annee ? Positions_.Annee : list == Comb_mois ? Positions_.Mois : Positions_.Photo);
+    MirrorLists();
     if (!ConfirmLeaveComment())
         return;
     Select(list, picked);
     (this->*change)();
 }
 
-void TF_info::KeepPositions()
+void TF_info::MirrorLists()
 {
-    Positions_ = {Comb_annee->currentIndex(), Comb_mois->currentIndex(), Comb_photo->currentIndex()};
+    const TAlbumCursor& c = Model_.Cursor();
+    Mirror(Comb_annee, TAlbumStep::Year, c.Years, c.Year);
+    Mirror(Comb_mois, TAlbumStep::Month, c.Months, c.Month);
+    Mirror(Comb_photo, TAlbumStep::Photo, c.Photos, c.Photo);
+}
+
+void TF_info::Mirror(QComboBox* list, TAlbumStep::TList which, const std::vector<AnsiString>& names, int index)
+{
+    if (Mirrored_[which] != Model_.Reads(which)) {
+        Mirrored_[which] = Model_.Reads(which);
+        list->clear();
+        Fill(list, names);
+    }
+    Select(list, index);
+}
+
+void TF_info::Show(const TAlbumMove& move)
+{
+    MirrorLists();
+    if (move.MonthRead && Model_.Cursor().Photos.empty())
+        ShowEmptyMonth();
+    if (move.ShowPhoto)
+        ShowPhoto();
+}
+
+void TF_info::Positionne(const TAlbumPosition& where)
+{
+    Show(Model_.Positionne(where));
 }
 
 void TF_info::Comb_anneeDblClick()
 {
-    const auto kept = qScopeGuard([this] { KeepPositions(); });
-    Comb_annee->clear();
-    Fill(Comb_annee, ListYears(GetCurrentDir()));
-    if (!CascadeBloquee) {
-        Select(Comb_annee, 0);
-        Comb_anneeChange();
-    }
+    Show(Model_.ReadYears());
 }
 
 void TF_info::Comb_anneeChange()
 {
-    const auto kept = qScopeGuard([this] { KeepPositions(); });
-    Comb_mois->clear();
-    if (Comb_annee->currentIndex() < 0)
-        return;
-    Fill(Comb_mois, ListMonths(GetCurrentDir(), Shown(Comb_annee)));
-    if (!CascadeBloquee) {
-        Select(Comb_mois, 0);
-        Comb_moisChange();
-    }
+    Model_.Select(TAlbumStep::Year, Comb_annee->currentIndex());
+    Show(Model_.ReadMonths());
 }
 
 void TF_info::Comb_moisChange()
 {
-    const auto kept = qScopeGuard([this] { KeepPositions(); });
-    Comb_photo->clear();
-    if (Comb_mois->currentIndex() < 0)
-        return;
-    const std::vector<AnsiString> photos = ListPhotos(GetCurrentDir(), Shown(Comb_annee), Shown(Comb_mois));
-    if (photos.empty()) {
-        Comb_photo->setCurrentIndex(-1);
-        Owner_->RetirePhoto();
-        // Emptying the editor here leaves the save and undo items as they are.
-        const QSignalBlocker quiet(M_info);
-        M_info->clear();
-        PreloadNeighbours({});
-        Owner_->PreloadAfterPaint();
-        return;
-    }
-    Fill(Comb_photo, photos);
-    if (!CascadeBloquee) {
-        Select(Comb_photo, 0);
-        Comb_photoChange();
-    }
+    Model_.Select(TAlbumStep::Month, Comb_mois->currentIndex());
+    Show(Model_.ReadPhotos());
 }
 
 void TF_info::Comb_photoChange()
 {
-    const auto kept = qScopeGuard([this] { KeepPositions(); });
-    Owner_->ScrollBox->horizontalScrollBar()->setValue(0);
-    Owner_->ScrollBox->verticalScrollBar()->setValue(0);
+    Model_.Select(TAlbumStep::Photo, Comb_photo->currentIndex());
+    Show({false, true});
+}
+
+void TF_info::ShowEmptyMonth()
+{
+    Owner_->RetirePhoto();
+    // Emptying the editor here leaves the save and undo items as they are.
+    EmptyQuietly(*M_info);
+    PreloadNeighbours({});
+    Owner_->PreloadAfterPaint();
+}
+
+void TF_info::ShowPhoto()
+{
+    Services_.ScrollBox->horizontalScrollBar()->setValue(0);
+    Services_.ScrollBox->verticalScrollBar()->setValue(0);
     // The edits of the comment shown before are dropped here: should a later
     // step fail, an empty editor must never be saved over this photo's file.
-    {
-        const QSignalBlocker quiet(M_info);
-        M_info->clear();
-    }
+    EmptyQuietly(*M_info);
     SetCommentChanged(false);
-    if (Comb_photo->currentIndex() >= 0) {
+    if (Model_.Cursor().Photo >= 0) {
         const TPhotoPath photo = ShownPhoto();
         PreloadNeighbours(photo.Jpg());
         if (FileExists(photo.Jpg()))
@@ -357,36 +319,32 @@ void TF_info::Comb_photoChange()
             Owner_->RetirePhoto();
         Owner_->OnResize();
         Owner_->PreloadAfterPaint();
-        if (FileExists(photo.Txt()))
-            M_info->setPlainText(CommentToEditor(ReadComment(photo.Txt())));
-        else
-            M_info->setPlainText(QString::fromLatin1(NoCommentText));
+        ShowComment(*M_info, photo.Txt());
     }
     SetCommentChanged(false);
 }
 
 TPhotoPath TF_info::ShownPhoto() const
 {
-    return {{}, Shown(Comb_annee), Shown(Comb_mois), Shown(Comb_photo)};
+    return Model_.Shown();
 }
 
-TAlbumCursor TF_info::Cursor() const
+void TF_info::ShowShot(const QString& date, const QString& camera)
 {
-    return {Entries(Comb_annee), Comb_annee->currentIndex(), Entries(Comb_mois),
-            Comb_mois->currentIndex(),  Entries(Comb_photo), Comb_photo->currentIndex()};
+    StatusPanel0->setText(date);
+    StatusPanel1->setText(camera);
 }
 
 void TF_info::PreloadNeighbours(const AnsiString& shown)
 {
-    TPreloader* preload = Owner_->Preload.get();
+    TPreloader* preload = Services_.Preload.get();
     if (!preload)
         return;
-    const TAlbumCursor cursor = Cursor();
     // A step onto the photo behind turns the direction round.
     if (!shown.empty() && shown == Behind_)
         Forward_ = !Forward_;
-    const std::vector<AnsiString> ahead = AlbumSteps(GetCurrentDir(), cursor, Forward_, 3);
-    Behind_ = AlbumSteps(GetCurrentDir(), cursor, !Forward_, 1).front();
+    const std::vector<AnsiString> ahead = Model_.Steps(Forward_, 3);
+    Behind_ = Model_.Steps(!Forward_, 1).front();
     preload->Follow(shown, ahead, Behind_);
 }
 
@@ -398,21 +356,21 @@ void TF_info::M_infoChange()
 void TF_info::SetCommentChanged(bool changed)
 {
     Enregistrer->setEnabled(changed);
-    Owner_->Enregistrer1->setEnabled(changed);
-    Annuler->setEnabled(changed);
+    Services_.Enregistrer1->setEnabled(changed);
+    PopupMenu1->Annuler->setEnabled(changed);
 }
 
 void TF_info::EnregistrerClick()
 {
     // With no photo shown there is no comment file to write.
-    if (Comb_photo->currentText().isEmpty()) {
+    if (ShownPhoto().Name.empty()) {
         Beep();
         return;
     }
     // Written under the whole path, where the comment is read under the cut one.
-    WriteComment(ShownPhoto().Whole() + ".txt", EditorToComment(EditorText(*M_info)));
+    WriteComment(ShownPhoto().Whole() + ".txt", EditedComment(*M_info));
     Enregistrer->setEnabled(false);
-    Owner_->Enregistrer1->setEnabled(false);
+    Services_.Enregistrer1->setEnabled(false);
 }
 
 bool AskLeaveComment(const QAction& changed, const std::function<void()>& save)
@@ -439,13 +397,13 @@ bool TF_info::ConfirmLeaveComment()
 void TF_info::B_suivClick()
 {
     if (ConfirmLeaveComment())
-        Step(NextStep(Cursor(), true));
+        Step(Model_.Next(true));
 }
 
 void TF_info::B_precClick()
 {
     if (ConfirmLeaveComment())
-        Step(NextStep(Cursor(), false));
+        Step(Model_.Next(false));
 }
 
 void TF_info::Step(const TAlbumStep& step)
@@ -458,28 +416,7 @@ void TF_info::Step(const TAlbumStep& step)
 
 void TF_info::TakeStep(const TAlbumStep& step)
 {
-    switch (step.List) {
-    case TAlbumStep::Photo:
-        Select(Comb_photo, step.Index);
-        Comb_photoChange();
-        break;
-    case TAlbumStep::Month:
-        if (step.Last) {
-            ShowLastPhotoOfMonth(step.Index);
-        } else {
-            Select(Comb_mois, step.Index);
-            Comb_moisChange();
-        }
-        break;
-    case TAlbumStep::Year:
-        if (step.Last) {
-            ShowLastPhotoOfYear(step.Index);
-        } else {
-            Select(Comb_annee, step.Index);
-            Comb_anneeChange();
-        }
-        break;
-    }
+    Show(Model_.Take(step));
 }
 
 void TF_info::EndOfAlbum(const TAlbumStep& wrap)
@@ -492,28 +429,7 @@ void TF_info::EndOfAlbum(const TAlbumStep& wrap)
         TakeStep(wrap);
 }
 
-void TF_info::ShowLastPhotoOfYear(int year)
-{
-    const QScopedValueRollback blocked(CascadeBloquee, true);
-    Select(Comb_annee, year);
-    Comb_anneeChange();
-    ShowLastPhotoOfMonth(Comb_mois->count() - 1);
-}
-
-void TF_info::ShowLastPhotoOfMonth(int month)
-{
-    const QScopedValueRollback blocked(CascadeBloquee, true);
-    Select(Comb_mois, month);
-    Comb_moisChange();
-    SelectLast(Comb_photo);
-    Comb_photoChange();
-}
-
 void TF_info::PopupMenu1Popup()
 {
-    const bool selection = M_info->textCursor().hasSelection();
-    Couper->setEnabled(selection);
-    Copier->setEnabled(selection);
-    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
-    Coller->setEnabled(clipboard && clipboard->hasText());
+    PopupMenu1->Enable();
 }

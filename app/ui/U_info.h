@@ -5,7 +5,8 @@
 // window, partly see-through; closing it only hides it.
 
 #include "album/Album.h"
-#include "album/AlbumNeighbours.h"
+#include "album/AlbumModel.h"
+#include "app/ui/MainWindowServices.h"
 #include "platform/Text.h"
 
 #include <QWidget>
@@ -14,15 +15,15 @@
 class QAction;
 class QComboBox;
 class QLabel;
-class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
+class TCommentMenu;
 class TF_princ;
 
 class TF_info : public QWidget {
 public:
-    explicit TF_info(TF_princ* owner);
+    TF_info(TF_princ* owner, const TMainWindowServices& services);
     ~TF_info() override;
 
     // Places the window, takes its visibility from the settings and
@@ -30,7 +31,7 @@ public:
     void Loaded();
     void FormCloseQuery(bool& canClose);
 
-    // Event handlers that other windows call too.
+    // Event handlers; the main window calls some of them too.
     void Comb_anneeDblClick();
     void Comb_anneeChange();
     void Comb_moisChange();
@@ -46,26 +47,21 @@ public:
     bool ConfirmLeaveComment();
     // The photo the lists show, relative to the album root.
     TPhotoPath ShownPhoto() const;
-
-    bool CascadeBloquee = false;
+    // The lists and where they stand.
+    const TAlbumModel& Model() const { return Model_; }
+    // Shows the photo at that place of the album (see TAlbumPosition); the
+    // caller has asked about the comment being edited first.
+    void Positionne(const TAlbumPosition& where);
+    // The shown photo's date and camera in the status bar.
+    void ShowShot(const QString& date, const QString& camera);
 
     QWidget* PanelBoutons = nullptr;
-    QComboBox* Comb_annee = nullptr;
-    QComboBox* Comb_mois = nullptr;
-    QComboBox* Comb_photo = nullptr;
     QPushButton* B_prec = nullptr;
     QPushButton* B_suiv = nullptr;
     QPlainTextEdit* M_info = nullptr;
     QStatusBar* StatusBar1 = nullptr;
-    QLabel* StatusPanel0 = nullptr;
-    QLabel* StatusPanel1 = nullptr;
 
-    QMenu* PopupMenu1 = nullptr;
-    QAction* Annuler = nullptr;
-    QAction* Couper = nullptr;
-    QAction* Copier = nullptr;
-    QAction* Coller = nullptr;
-    QAction* N1 = nullptr;
+    TCommentMenu* PopupMenu1 = nullptr;
     QAction* Suivante = nullptr;
     QAction* Precedente = nullptr;
     QAction* Enregistrer = nullptr;
@@ -85,26 +81,36 @@ private:
     // The user's pick in a list: the question first; a pick taken back
     // puts the list where it stood.
     void Pick(QComboBox* list, void (TF_info::*change)());
-    // Where the lists stand once a step is done.
-    void KeepPositions();
-    // Where the lists stand, for the album's step rules.
-    TAlbumCursor Cursor() const;
+    // The lists as the model has them: a list is filled again only once
+    // the model has read it again.
+    void MirrorLists();
+    void Mirror(QComboBox* list, TAlbumStep::TList which, const std::vector<AnsiString>& names, int index);
+    // The lists, then what the move leaves to show.
+    void Show(const TAlbumMove& move);
+    // A month without photos: no picture, an empty editor.
+    void ShowEmptyMonth();
+    // The photo selected, or none: the picture, its comment.
+    void ShowPhoto();
     // A next or previous step, asked about first at an end of the album.
     void Step(const TAlbumStep& step);
     void TakeStep(const TAlbumStep& step);
     // At either end of the album: Yes takes the wrap to its other end.
     void EndOfAlbum(const TAlbumStep& wrap);
-    // Steps back into a month or a year, to its last photo.
-    void ShowLastPhotoOfYear(int year);
-    void ShowLastPhotoOfMonth(int month);
     // Has the photos a few steps away from `shown` (a photo file, or none)
     // decoded ahead, in the direction of travel.
     void PreloadNeighbours(const AnsiString& shown);
 
+    QComboBox* Comb_annee = nullptr;
+    QComboBox* Comb_mois = nullptr;
+    QComboBox* Comb_photo = nullptr;
+    QLabel* StatusPanel0 = nullptr;
+    QLabel* StatusPanel1 = nullptr;
+
     TF_princ* Owner_;
-    struct {
-        int Annee = -1, Mois = -1, Photo = -1;
-    } Positions_;
+    const TMainWindowServices Services_;
+    TAlbumModel Model_;
+    // How many times each list had been read when it was last filled.
+    int Mirrored_[3] = {0, 0, 0};
     // The direction of the last steps, and the photo a step against it
     // showed when the photo was shown before this one.
     bool Forward_ = true;

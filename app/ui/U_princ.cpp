@@ -297,6 +297,11 @@ void TF_princ::SettingsNotWritten()
                           QStringLiteral("\rLe disque est peut-être plein ou protégé en écriture."));
 }
 
+TMainWindowServices TF_princ::Services()
+{
+    return {Registre, IL_icones, Preload, ScrollBox, Enregistrer1};
+}
+
 int TF_princ::WindowStateValue() const
 {
     if (isMinimized())
@@ -378,9 +383,10 @@ void TF_princ::WriteSettings()
     const int state = WindowStateValue();
     Registre->WriteInteger("PrWSi", state);
     if (F_info) {
-        Registre->WriteInteger("DerAnnee", F_info->Comb_annee->currentIndex());
-        Registre->WriteInteger("DerMois", F_info->Comb_mois->currentIndex());
-        Registre->WriteInteger("DerPhoto", F_info->Comb_photo->currentIndex());
+        const TAlbumCursor& shown = F_info->Model().Cursor();
+        Registre->WriteInteger("DerAnnee", shown.Year);
+        Registre->WriteInteger("DerMois", shown.Month);
+        Registre->WriteInteger("DerPhoto", shown.Photo);
     }
     if (state == 0) {
         Registre->WriteInteger("PrTop", FormTop(this));
@@ -437,8 +443,7 @@ void TF_princ::ChargePhoto(const AnsiString& fileName)
                 model = make + " " + model;
             camera = model + " " + exif.Values("Owner Name");
         }
-        F_info->StatusPanel0->setText(FromAnsi(date));
-        F_info->StatusPanel1->setText(FromAnsi(camera));
+        F_info->ShowShot(FromAnsi(date), FromAnsi(camera));
     } catch (const EInvalidGraphic&) {
         RetirePhoto();
     } catch (const EFOpenError&) {
@@ -867,7 +872,7 @@ void TF_princ::TrieurClick()
         F_trieur->activateWindow();
         return;
     }
-    auto* trieur = new TF_trieur(this);
+    auto* trieur = new TF_trieur(this, Services());
     F_trieur = trieur;
     Trieur->setChecked(true);
     trieur->show();

@@ -2,6 +2,7 @@
 // The main window: a black frame around the photo view, the main menu, and
 // the settings kept between runs.
 
+#include "app/ui/MainWindowServices.h"
 #include "platform/Text.h"
 
 #include <QIcon>
@@ -77,6 +78,8 @@ public:
     void ApplyWindowState(int state);
     // True once start-up failed: the program ends without writing settings.
     bool Terminated() const { return Terminated_; }
+    // What the navigator and the sorter take from this window.
+    TMainWindowServices Services();
 
     std::unique_ptr<TIJpeg> JpegCourant;
     // Decodes the shown photo and its neighbours in the album order on a

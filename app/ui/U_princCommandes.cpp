@@ -138,7 +138,7 @@ void TF_princ::EmailOutlook1Click()
     int result = seAttachmentMissing;
     if (folder.Created()) {
         CopyFile(InAlbum(photo).Jpg(), copy);
-        result = Shell().MailWithAttachment(QString::fromStdString(NativePath(copy)));
+        result = Shell().MailWithAttachment(QString::fromStdString(NativePath(copy).Str()));
     }
     ProcessMessages();
     if (result == seNoMailProgram)

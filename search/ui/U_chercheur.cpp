@@ -1,6 +1,7 @@
 #include "search/ui/U_chercheur.h"
 
 #include "album/Album.h"
+#include "album/ui/CommentEditor.h"
 #include "app/ui/U_info.h"
 #include "app/ui/U_princ.h"
 #include "imaging/IJpeg.h"
@@ -47,16 +48,6 @@ QPushButton* AddButton(QWidget* parent, const char* caption, TImageBouton image,
     button->setIcon(ImageBouton(image));
     button->setGeometry(place);
     return button;
-}
-
-// Selects the item of that text (letter case ignored when none matches
-// exactly), or none.
-void SelectItem(QComboBox* list, const AnsiString& text)
-{
-    int index = list->findText(FromAnsi(text), Qt::MatchFixedString | Qt::MatchCaseSensitive);
-    if (index < 0)
-        index = list->findText(FromAnsi(text), Qt::MatchFixedString);
-    list->setCurrentIndex(index);
 }
 
 // The lines of a list sorted once as the sorted list controls sort: sorted
@@ -351,9 +342,7 @@ void TForm_chercheur::ListBox_resultatsClick()
     const AnsiString chemin = PhotoChoisie();
     if (chemin.empty())
         return;
-    const AnsiString commentaire = ChangeFileExt(chemin, ".txt");
-    Memo_selection->setPlainText(FileExists(commentaire) ? CommentToEditor(ReadComment(commentaire))
-                                                         : QString::fromLatin1(NoCommentText));
+    ShowComment(*Memo_selection, ChangeFileExt(chemin, ".txt"));
     ChargeApercu(chemin);
 }
 
@@ -407,15 +396,7 @@ void TForm_chercheur::BitBtn_afficherClick()
         const AnsiString annee = chemin.substr(0, 4);
         const AnsiString mois = chemin.substr(std::min<std::size_t>(5, chemin.size()), 2);
         const AnsiString photo = chemin.substr(std::min<std::size_t>(8, chemin.size()));
-        {
-            const QScopedValueRollback blocked(F_info->CascadeBloquee, true);
-            SelectItem(F_info->Comb_annee, annee);
-            F_info->Comb_anneeChange();
-            SelectItem(F_info->Comb_mois, mois);
-            F_info->Comb_moisChange();
-            SelectItem(F_info->Comb_photo, photo);
-        }
-        F_info->Comb_photoChange();
+        F_info->Positionne({false, TAlbumEntry::Named(annee), TAlbumEntry::Named(mois), TAlbumEntry::Named(photo)});
     }
     close();
 }

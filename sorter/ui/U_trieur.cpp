@@ -1,6 +1,7 @@
 #include "sorter/ui/U_trieur.h"
 
 #include "album/Album.h"
+#include "album/ui/CommentEditor.h"
 #include "app/ui/U_info.h"
 #include "app/ui/U_princ.h"
 #include "platform/Dialogs.h"
@@ -19,21 +20,18 @@
 #include "sorter/Verrou.h"
 #include "sorter/ui/Bande.h"
 
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
-#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
@@ -117,10 +115,11 @@ QString Shown(const TApercu& photo)
 
 }  // namespace
 
-TF_trieur::TF_trieur(TF_princ* owner) : QMainWindow(owner, Qt::Window | Qt::WindowTitleHint |
-                                                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                                                           Qt::WindowCloseButtonHint),
-                                        Owner_(owner)
+TF_trieur::TF_trieur(TF_princ* owner, const TMainWindowServices& services)
+    : QMainWindow(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                             Qt::WindowCloseButtonHint),
+      Owner_(owner),
+      Services_(services)
 {
     TrieurPret = false;
     setAttribute(Qt::WA_DeleteOnClose);
@@ -162,7 +161,6 @@ void TF_trieur::CreateControls()
     M_info = new QPlainTextEdit(client);
     M_info->setGeometry(166, 368, 323, 83);
     M_info->setTabChangesFocus(false);
-    M_info->setContextMenuPolicy(Qt::CustomContextMenu);
     Silver(M_info);
 }
 
@@ -185,35 +183,23 @@ void TF_trieur::CreateStrip(QWidget* client)
 
 void TF_trieur::CreateMenus()
 {
-    const std::vector<QIcon>& icons = Owner_->IL_icones;
-    const auto item = [&](QMenu* menu, const char* caption, int icon, const char* shortcut) {
-        QAction* action = menu->addAction(icons[std::size_t(icon)], QString::fromUtf8(caption));
-        if (shortcut) {
-            action->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
-            action->setShortcutContext(Qt::WindowShortcut);
-            addAction(action);
-        }
-        return action;
+    const std::vector<QIcon>& icons = Services_.IL_icones;
+    const auto item = [&](const char* caption, int icon) {
+        return Fichier->addAction(icons[std::size_t(icon)], QString::fromUtf8(caption));
     };
     MainMenu1 = menuBar();
     Fichier = MainMenu1->addMenu(QStringLiteral("&Fichier"));
-    NouveauMois = item(Fichier, "&Nouveau Mois", 18, nullptr);
+    NouveauMois = item("&Nouveau Mois", 18);
     N2 = Fichier->addSeparator();
-    Ouvrir = item(Fichier, "&Ouvrir Photo", 10, nullptr);
+    Ouvrir = item("&Ouvrir Photo", 10);
     N1 = Fichier->addSeparator();
-    Enregistrer = item(Fichier, "&Enregistrer", 11, nullptr);
-    Quitter = item(Fichier, "&Quitter", 7, nullptr);
+    Enregistrer = item("&Enregistrer", 11);
+    Quitter = item("&Quitter", 7);
 
-    PopupMenu1 = new QMenu(this);
-    Annuler1 = item(PopupMenu1, "&Annuler", 2, "Ctrl+Z");
-    Annuler1->setEnabled(false);
-    Couper1 = item(PopupMenu1, "Cou&per", 3, "Ctrl+X");
-    Copier1 = item(PopupMenu1, "&Copier", 4, "Ctrl+C");
-    Coller1 = item(PopupMenu1, "Co&ller", 5, "Ctrl+V");
-    N3 = PopupMenu1->addSeparator();
-    Suivante1 = item(PopupMenu1, "Photo &Suivante", 1, nullptr);
-    Precedente1 = item(PopupMenu1, "Photo &Précédente", 0, nullptr);
-    Enregistrer1 = item(PopupMenu1, "&Enregistrer les commentaires", 11, "Ctrl+S");
+    PopupMenu1 = new TCommentMenu(this, M_info, icons);
+    Suivante1 = PopupMenu1->AddItem("Photo &Suivante", 1);
+    Precedente1 = PopupMenu1->AddItem("Photo &Précédente", 0);
+    Enregistrer1 = PopupMenu1->AddItem("&Enregistrer les commentaires", 11, "Ctrl+S");
     Enregistrer1->setEnabled(false);
 }
 
@@ -236,12 +222,6 @@ void TF_trieur::ConnectHandlers()
     Connect(Enregistrer, &QAction::triggered, this, [this] { EnregistrerClick(); });
     Connect(Quitter, &QAction::triggered, this, [this] { QuitterClick(); });
     Connect(M_info, &QPlainTextEdit::textChanged, this, [this] { M_infoChange(); });
-    Connect(M_info, &QWidget::customContextMenuRequested, this, [this] { PopupMenu1->popup(QCursor::pos()); });
-    Connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { PopupMenu1Popup(); });
-    Connect(Annuler1, &QAction::triggered, this, [this] { M_info->undo(); });
-    Connect(Couper1, &QAction::triggered, this, [this] { M_info->cut(); });
-    Connect(Copier1, &QAction::triggered, this, [this] { M_info->copy(); });
-    Connect(Coller1, &QAction::triggered, this, [this] { M_info->paste(); });
     Connect(Suivante1, &QAction::triggered, this, [this] { Suivante1Click(); });
     Connect(Precedente1, &QAction::triggered, this, [this] { Precedente1Click(); });
     Connect(Enregistrer1, &QAction::triggered, this, [this] { Enregistrer1Click(); });
@@ -271,7 +251,7 @@ AnsiString TF_trieur::Boite() const
 void TF_trieur::FormCreate()
 {
     Trieur = std::make_unique<TTrieur>();
-    const std::vector<QIcon>& icons = Owner_->IL_icones;
+    const std::vector<QIcon>& icons = Services_.IL_icones;
     for (std::size_t k = 0; k < 5; ++k) {
         SpeedButtons[k]->setIcon(icons[0]);
         SBSuppr[k]->setIcon(icons[3]);
@@ -300,7 +280,7 @@ void TF_trieur::OnPaint()
     // The maximum first, so that a photo beyond the 100th opens the strip
     // on itself.
     ScrollBar1->setMaximum(Trieur->Nombre() + 1);
-    ScrollBar1->setValue(F_info->Comb_photo->currentIndex() + 1);
+    ScrollBar1->setValue(F_info->Model().Cursor().Photo + 1);
     RafraichitBande();
     ImageClick(1);
 }
@@ -342,13 +322,14 @@ void TF_trieur::Comb_anneeDblClick()
 {
     Comb_annee->clear();
     Fill(Comb_annee, ListYears(Racine()));
-    Select(Comb_annee, F_info->Comb_annee->currentIndex());
+    const TAlbumCursor& navigateur = F_info->Model().Cursor();
+    Select(Comb_annee, navigateur.Year);
     Comb_anneeChange();
     if (Modifie)  // the month listed stays
         return;
-    Select(Comb_mois, F_info->Comb_mois->currentIndex());
+    Select(Comb_mois, navigateur.Month);
     Comb_moisChange();
-    Select(Comb_photo, F_info->Comb_photo->currentIndex());
+    Select(Comb_photo, navigateur.Photo);
 }
 
 bool TF_trieur::QuestionEnregistrer()
@@ -462,16 +443,10 @@ void TF_trieur::MontreCourante()
     Affiche(Trieur->Courante, *I_grande, true);
     // Should the comment's read fail, an empty editor must never be saved
     // over this photo's file.
-    {
-        const QSignalBlocker quiet(M_info);
-        M_info->clear();
-    }
+    EmptyQuietly(*M_info);
     Enregistrer1->setEnabled(false);
     E_adresse->setText(Shown(Trieur->Courante));
-    if (FileExists(Trieur->Courante.CheminInfo()))
-        M_info->setPlainText(CommentToEditor(ReadComment(Trieur->Courante.CheminInfo())));
-    else
-        M_info->setPlainText(QString::fromLatin1(NoCommentText));
+    ShowComment(*M_info, Trieur->Courante.CheminInfo());
     Enregistrer1->setEnabled(false);
 }
 
@@ -600,7 +575,7 @@ void TF_trieur::OuvrirClick()
     request.Filter = QStringLiteral("Fichier image JPEG (*.jpg)|*.jpg");
     request.DefaultExt = QStringLiteral("jpg");
     request.InitialDir = BD_OuvrePhotoDir;
-    TRegistry& settings = *Owner_->Registre;
+    TRegistry& settings = *Services_.Registre;
     try {
         if (settings.ValueExists("SaveDir"))
             request.InitialDir = FromAnsi(settings.ReadString("SaveDir"));
@@ -630,7 +605,7 @@ void TF_trieur::OuvrirClick()
 void TF_trieur::BD_OuvrePhotoFolderChange(const QString& folder)
 {
     BD_OuvrePhotoDir = folder;
-    Owner_->Registre->WriteString("SaveDir", ToAnsi(folder));
+    Services_.Registre->WriteString("SaveDir", ToAnsi(folder));
 }
 
 void TF_trieur::EnregistrerClick()
@@ -663,14 +638,9 @@ void TF_trieur::EnregistrerClick()
 
 void TF_trieur::PositionneNavigateur()
 {
-    {
-        const QScopedValueRollback blocked(F_info->CascadeBloquee, true);
-        F_info->Comb_anneeDblClick();
-        Select(F_info->Comb_annee, Comb_annee->currentIndex());
-        F_info->Comb_anneeChange();
-        Select(F_info->Comb_mois, Comb_mois->currentIndex());
-    }
-    F_info->Comb_moisChange();
+    // The years read again, the sorter's year and month, its first photo.
+    F_info->Positionne(
+        {true, TAlbumEntry::At(Comb_annee->currentIndex()), TAlbumEntry::At(Comb_mois->currentIndex()), {}});
 }
 
 // --- Comment -------------------------------------------------------------------
@@ -678,16 +648,12 @@ void TF_trieur::PositionneNavigateur()
 void TF_trieur::M_infoChange()
 {
     Enregistrer1->setEnabled(true);
-    Annuler1->setEnabled(true);
+    PopupMenu1->Annuler->setEnabled(true);
 }
 
 void TF_trieur::PopupMenu1Popup()
 {
-    const bool selection = M_info->textCursor().hasSelection();
-    Couper1->setEnabled(selection);
-    Copier1->setEnabled(selection);
-    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
-    Coller1->setEnabled(clipboard && clipboard->hasText());
+    PopupMenu1->Enable();
 }
 
 void TF_trieur::Enregistrer1Click()
@@ -697,6 +663,6 @@ void TF_trieur::Enregistrer1Click()
         Beep();
         return;
     }
-    WriteComment(Trieur->Courante.CheminInfo(), EditorToComment(EditorText(*M_info)));
+    WriteComment(Trieur->Courante.CheminInfo(), EditedComment(*M_info));
     Enregistrer1->setEnabled(false);
 }

@@ -4,6 +4,7 @@
 // current photo before any slot's photo or send a slot's photo back to the
 // inbox, and the save that renumbers the month on disk.
 
+#include "app/ui/MainWindowServices.h"
 #include "sorter/Trieur.h"
 
 #include <QMainWindow>
@@ -20,6 +21,7 @@ class QPlainTextEdit;
 class QScrollBar;
 class QToolButton;
 class TBande;
+class TCommentMenu;
 class TF_princ;
 class TImage;
 
@@ -29,7 +31,7 @@ extern bool TrieurPret;
 
 class TF_trieur : public QMainWindow {
 public:
-    explicit TF_trieur(TF_princ* owner);
+    TF_trieur(TF_princ* owner, const TMainWindowServices& services);
     ~TF_trieur() override;
 
     // Event handlers.
@@ -93,12 +95,7 @@ public:
     QAction* N1 = nullptr;
     QAction* Enregistrer = nullptr;
     QAction* Quitter = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QAction* Annuler1 = nullptr;
-    QAction* Couper1 = nullptr;
-    QAction* Copier1 = nullptr;
-    QAction* Coller1 = nullptr;
-    QAction* N3 = nullptr;
+    TCommentMenu* PopupMenu1 = nullptr;
     QAction* Suivante1 = nullptr;
     QAction* Precedente1 = nullptr;
     QAction* Enregistrer1 = nullptr;
@@ -132,6 +129,7 @@ private:
     bool Renvoie(const TApercu& photo);
 
     TF_princ* Owner_;
+    const TMainWindowServices Services_;
     std::unique_ptr<TBande> Bande_;
     // The year and month of the listed month, by name.
     struct {

@@ -150,9 +150,9 @@ TEST_F(AlbumTest, EveryListedNameOpensItsOwnFiles)
     ASSERT_EQ(ListPhotos(Root(), "No\xEBl", "12"), (Names{"caf\xE9", "caf\xE8", "\xE9t\xE9"}));
 
     const auto at = [&](const char* photo, const char* ext) { return At(PhotoPath("No\xEBl", "12", photo) + ext); };
-    EXPECT_EQ(ReadFile(NativePath(at("caf\xE9", ".jpg"))), "photo e-acute");
-    EXPECT_EQ(ReadFile(NativePath(at("caf\xE8", ".jpg"))), "photo e-grave");
-    EXPECT_EQ(ReadFile(NativePath(at("\xE9t\xE9", ".jpg"))), "utf-8");
+    EXPECT_EQ(ReadFile(NativePath(at("caf\xE9", ".jpg")).Str()), "photo e-acute");
+    EXPECT_EQ(ReadFile(NativePath(at("caf\xE8", ".jpg")).Str()), "photo e-grave");
+    EXPECT_EQ(ReadFile(NativePath(at("\xE9t\xE9", ".jpg")).Str()), "utf-8");
     EXPECT_EQ(ReadComment(at("caf\xE9", ".txt")), "one");
     EXPECT_EQ(ReadComment(at("caf\xE8", ".txt")), "two");
 

@@ -1,7 +1,7 @@
 // The photos that next and previous steps show, found from the navigator's
 // lists and the album on disk.
 
-#include "album/AlbumNeighbours.h"
+#include "album/AlbumModel.h"
 
 #include "album/Album.h"
 #include "TempDir.h"

@@ -130,9 +130,9 @@ TEST_F(AlbumRoot, EnteringAFolderThatCannotBeListedLeavesTheCurrentDirectory)
 {
     Places.File("photo.jpg", "x");
     for (const std::string& bad : {Places / "missing", Places / "photo.jpg", std::string()})
-        EXPECT_TRUE(EnterFolder(bad)) << bad;
+        EXPECT_TRUE(EnterFolder(TNativePath(bad))) << bad;
     EXPECT_EQ(Here(), Start);
-    EXPECT_EQ(EnterFolder("../Photos"), std::nullopt);
+    EXPECT_EQ(EnterFolder(TNativePath("../Photos")), std::nullopt);
     EXPECT_EQ(Here(), Album);
 
     // Without the right to read it (the superuser has every right: the
@@ -144,7 +144,7 @@ TEST_F(AlbumRoot, EnteringAFolderThatCannotBeListedLeavesTheCurrentDirectory)
     ChildProcess child([&] {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
             ::_exit(3);
-        ::_exit(EnterFolder(locked) && Here() == Album ? 0 : 1);
+        ::_exit(EnterFolder(TNativePath(locked)) && Here() == Album ? 0 : 1);
     });
     EXPECT_EQ(child.Wait(std::chrono::seconds(10)), 0);
     ::chmod(locked.c_str(), 0755);

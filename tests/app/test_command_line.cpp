@@ -2,6 +2,7 @@
 // --version, and what is refused.
 
 #include "app/CommandLine.h"
+#include "NativePathPrint.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ struct LineCase {
     const char* Name;
     std::vector<std::string> Arguments;
     TRequest Request;
-    std::optional<std::string> Folder;
+    std::optional<TNativePath> Folder;
     std::string Error;
 };
 
@@ -33,20 +34,21 @@ TEST_P(CommandLine, GivesTheAlbumFolderOrWhatIsWrong)
     EXPECT_EQ(album.Error, c.Error);
 }
 
-const std::optional<std::string> None;
+const std::optional<TNativePath> None;
 
 INSTANTIATE_TEST_SUITE_P(
     StartUp, CommandLine,
     ::testing::Values(LineCase{"Nothing", {}, TRequest::Run, None, ""},
-                      LineCase{"AFolder", {"/home/me/Photos"}, TRequest::Run, "/home/me/Photos", ""},
-                      LineCase{"ARelativeFolder", {"Photos"}, TRequest::Run, "Photos", ""},
+                      LineCase{"AFolder", {"/home/me/Photos"}, TRequest::Run, TNativePath("/home/me/Photos"), ""},
+                      LineCase{"ARelativeFolder", {"Photos"}, TRequest::Run, TNativePath("Photos"), ""},
                       LineCase{"Help", {"--help"}, TRequest::Help, None, ""},
                       LineCase{"ShortHelpAfterAFolder", {"Photos", "-h"}, TRequest::Help, None, ""},
                       LineCase{"Version", {"--version"}, TRequest::Version, None, ""},
                       LineCase{"ShortVersion", {"-V"}, TRequest::Version, None, ""},
-                      LineCase{"HelpAfterTheEndOfOptionsIsAFolder", {"--", "--help"}, TRequest::Run, "--help", ""},
-                      LineCase{"ADashFolderAfterTheEndOfOptions", {"--", "-x"}, TRequest::Run, "-x", ""},
-                      LineCase{"ALoneDashIsAFolder", {"-"}, TRequest::Run, "-", ""},
+                      LineCase{"HelpAfterTheEndOfOptionsIsAFolder", {"--", "--help"}, TRequest::Run,
+                               TNativePath("--help"), ""},
+                      LineCase{"ADashFolderAfterTheEndOfOptions", {"--", "-x"}, TRequest::Run, TNativePath("-x"), ""},
+                      LineCase{"ALoneDashIsAFolder", {"-"}, TRequest::Run, TNativePath("-"), ""},
                       LineCase{"AnUnknownOption", {"--zoom", "Photos"}, TRequest::Run, None, "unknown option --zoom"},
                       LineCase{"TwoFolders", {"Photos", "Other"}, TRequest::Run, None,
                                "only one album folder may be given"}),

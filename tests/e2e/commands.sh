@@ -190,12 +190,8 @@ else
 fi
 e2e_wait_pixel "the program starts on the last photo" 300 250 255 255 0
 
-if command -v xclip >/dev/null; then
-    e2e_key "$main" ctrl+c
-    e2e_wait_until "Ctrl+C puts the photo on the clipboard" clipboard_holds_photo
-else
-    e2e_skip "copy: xclip is not installed"
-fi
+e2e_key "$main" ctrl+c
+e2e_wait_until "Ctrl+C puts the photo on the clipboard" clipboard_holds_photo
 
 # E-mail: the stub gets --attach and a private copy named year_month_photo,
 # gone once the box that follows is closed.
@@ -208,13 +204,13 @@ e2e_key "$box" Return
 e2e_wait_until "the copy and its folder are gone after the box" no_copy_left
 
 # Save a copy that cannot be written: a box says why, nothing is left.
+# The name is pasted: xdotool types a letter the keyboard lacks by mapping
+# it onto a spare key for a moment, which a busy program reads too late.
 save_copy_as() {
     e2e_key "$main" alt+f r
     e2e_wait_until "the save dialog opens" e2e_found_window '^Copie de la Photo$'
-    e2e_focus '^Copie de la Photo$' "the name $1"
-    xdotool key ctrl+a
-    xdotool type --delay 40 "$1"
-    xdotool key Return
+    printf %s "$1" | xclip -selection clipboard -i
+    e2e_key '^Copie de la Photo$' ctrl+a ctrl+v Return
 }
 mkdir -p "$E2E_WORK/copies"
 save_copy_as "$E2E_WORK/copies/Łódź"

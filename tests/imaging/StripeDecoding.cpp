@@ -55,7 +55,7 @@ std::string Encode(const Encoding& e, int width, int height)
     return CompressJpeg(encoding, [&](int y) { return pixels.data() + stride * std::size_t(y); });
 }
 
-Decoded DecodeJpeg(std::string jpeg, int denominator, int stripes, const char* path, bool bottomUp)
+Decoded DecodeJpeg(std::string jpeg, int denominator, int stripes, const TNativePath* path, bool bottomUp)
 {
     JPEG_CORE_PROPERTIES p;
     std::memset(&p, 0, sizeof p);
@@ -95,13 +95,13 @@ void ExpectSame(const Decoded& striped, const Decoded& whole)
 void ExpectProgramDecodesAsInOnePiece(const std::string& jpeg)
 {
     TempDir dir;
-    const std::string path = dir.File("001.jpg", jpeg);
+    const TNativePath path(dir.File("001.jpg", jpeg));
     for (const int denominator : {1, 2, 4, 8}) {
         SCOPED_TRACE(testing::Message() << "1/" << denominator);
         const Decoded whole = DecodeJpeg(jpeg, denominator, 1);
         ASSERT_EQ(whole.Code, IJL_OK);
         ExpectSame(DecodeJpeg(jpeg, denominator, 0), whole);
-        ExpectSame(DecodeJpeg(jpeg, denominator, 0, path.c_str()), whole);
+        ExpectSame(DecodeJpeg(jpeg, denominator, 0, &path), whole);
     }
 }
 

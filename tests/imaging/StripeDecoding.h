@@ -4,6 +4,7 @@
 // and in stripes, and damaged copies of a file.
 
 #include "JpegEncoder.h"
+#include "platform/NativePath.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,8 @@ struct Decoded {
     std::vector<std::uint8_t> Pixels;
 };
 
-Decoded DecodeJpeg(std::string jpeg, int denominator, int stripes, const char* path = nullptr, bool bottomUp = false);
+Decoded DecodeJpeg(std::string jpeg, int denominator, int stripes, const TNativePath* path = nullptr,
+                   bool bottomUp = false);
 
 void ExpectSame(const Decoded& striped, const Decoded& whole);
 

@@ -319,7 +319,8 @@ TEST(IjlRead, FromFileReadsOnlyTheHeaderForParams)
     WriteFile(path, Encode(source) + std::string(10 << 20, '\x5A'));
 
     Record r;
-    r.p.JPGFile = path.c_str();
+    const TNativePath file(path);
+    r.p.JPGFile = &file;
     const long long before = BytesReadSoFar();
     ASSERT_EQ(ijlRead(&r.p, IJL_JFILE_READPARAMS), IJL_OK);
     const long long read = BytesReadSoFar() - before;
@@ -342,7 +343,8 @@ TEST(IjlRead, MissingFileIsAFileError)
     TempDir dir;
     const std::string path = dir / "absent.jpg";
     Record r;
-    r.p.JPGFile = path.c_str();
+    const TNativePath file(path);
+    r.p.JPGFile = &file;
     EXPECT_EQ(ijlRead(&r.p, IJL_JFILE_READPARAMS), IJL_FILE_ERROR);
     r.p.JPGFile = nullptr;
     EXPECT_EQ(ijlRead(&r.p, IJL_JFILE_READPARAMS), IJL_INVALID_ARGUMENT);
@@ -433,7 +435,8 @@ TEST(IjlWrite, ToFileAndBack)
     Pixels source = TwoBands(40, 30);
     Record r;
     source.Lend(r.p);
-    r.p.JPGFile = path.c_str();
+    const TNativePath file(path);
+    r.p.JPGFile = &file;
     r.p.JPGWidth = 40;
     r.p.JPGHeight = 30;
     ASSERT_EQ(ijlWrite(&r.p, IJL_JFILE_WRITEWHOLEIMAGE), IJL_OK);
@@ -452,8 +455,8 @@ TEST(IjlWrite, ToFileAndBack)
     EXPECT_EQ(ijlWrite(&r.p, IJL_JFILE_WRITEWHOLEIMAGE), IJL_INVALID_QUALITY);
     EXPECT_EQ(ReadFile(path), before);
     r.p.jquality = 75;
-    const std::string nowhere = dir / "no/such/folder/out.jpg";
-    r.p.JPGFile = nowhere.c_str();
+    const TNativePath nowhere(dir / "no/such/folder/out.jpg");
+    r.p.JPGFile = &nowhere;
     EXPECT_EQ(ijlWrite(&r.p, IJL_JFILE_WRITEWHOLEIMAGE), IJL_FILE_ERROR);
 }
 
@@ -470,7 +473,8 @@ TEST(IjlWrite, AFailedOverwriteLeavesTheOldFileWhole)
         b = std::uint8_t((seed = seed * 1103515245u + 12345u) >> 24);
     Record r;
     noise.Lend(r.p);
-    r.p.JPGFile = path.c_str();
+    const TNativePath file(path);
+    r.p.JPGFile = &file;
     r.p.JPGWidth = r.p.JPGHeight = 200;
     r.p.jquality = 95;
     {

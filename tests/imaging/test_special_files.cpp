@@ -61,7 +61,8 @@ TEST_P(SpecialFiles, CodecReadsAreAFileError)
             JPEG_CORE_PROPERTIES p;
             std::memset(&p, 0, sizeof p);
             ASSERT_EQ(ijlInit(&p), IJL_OK);
-            p.JPGFile = Path.c_str();
+            const TNativePath file(Path);
+            p.JPGFile = &file;
             EXPECT_EQ(ijlRead(&p, mode), IJL_FILE_ERROR);
             ijlFree(&p);
         }

@@ -188,16 +188,16 @@ TEST_F(FilesTest, PathsUseBackslashesAndIgnoreCase)
     WriteFile(Disk("Photos/A.JPG"), "photo");
     WriteFile(Disk("Photos/\xC3\xA9t\xC3\xA9.txt"), "summer");  // été.txt in UTF-8
 
-    EXPECT_EQ(NativePath(At("Photos\\A.JPG")), Disk("Photos/A.JPG"));
-    EXPECT_EQ(NativePath(At("photos\\a.jpg")), Disk("Photos/A.JPG"));
-    EXPECT_EQ(NativePath(Root() + "\\PHOTOS\\\xC9T\xC9.TXT"), Disk("Photos/\xC3\xA9t\xC3\xA9.txt"));
+    EXPECT_EQ(NativePath(At("Photos\\A.JPG")).Str(), Disk("Photos/A.JPG"));
+    EXPECT_EQ(NativePath(At("photos\\a.jpg")).Str(), Disk("Photos/A.JPG"));
+    EXPECT_EQ(NativePath(Root() + "\\PHOTOS\\\xC9T\xC9.TXT").Str(), Disk("Photos/\xC3\xA9t\xC3\xA9.txt"));
     EXPECT_TRUE(FileExists(At("photos\\a.jpg")));
     EXPECT_TRUE(DirectoryExists(At("PHOTOS")));
     EXPECT_FALSE(FileExists(At("PHOTOS")));
     EXPECT_FALSE(DirectoryExists(At("photos\\a.jpg")));
 
     // A new name keeps its spelling, in the folder that exists.
-    EXPECT_EQ(NativePath(At("PHOTOS\\New.txt")), Disk("Photos/New.txt"));
+    EXPECT_EQ(NativePath(At("PHOTOS\\New.txt")).Str(), Disk("Photos/New.txt"));
     ASSERT_TRUE(CopyFile(At("photos\\A.jpg"), At("PHOTOS\\New.txt")));
     EXPECT_EQ(ReadFile(Disk("Photos/New.txt")), "photo");
     EXPECT_FALSE(PathExists(Disk("PHOTOS")));
@@ -361,7 +361,7 @@ TEST_F(FilesTest, LookupsReuseTheListingOfAnUnchangedFolder)
     // A change shows at once.
     WriteFile(Disk("month/001.TXT"), "");
     EXPECT_TRUE(FileExists(At("month\\001.txt")));
-    EXPECT_EQ(NativePath(At("month\\001.txt")), Disk("month/001.TXT"));
+    EXPECT_EQ(NativePath(At("month\\001.txt")).Str(), Disk("month/001.TXT"));
 
     // A folder changed this very moment may change again unseen: it is read
     // each time.

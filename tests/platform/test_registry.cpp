@@ -420,7 +420,7 @@ TEST_F(RegistryTest, KilledWritesLeaveAUsableFileAndNothingAfterTheNextWrite)
         AllowUnnamedTemporaries(unnamed);
         TRegistry registry;
         ASSERT_TRUE(registry.OpenKey(Key, true));
-        WriteFile(TemporaryBeside(KeyFile(), 1), "left by an earlier kill");
+        WriteFile(TemporaryBeside(TNativePath(KeyFile()), 1).Str(), "left by an earlier kill");
         registry.WriteString("SaveDir", std::string(100 << 10, 'd'));  // long enough to be cut
         int round = 0;
         KillWhileRunning(

@@ -99,7 +99,7 @@ TEST_P(Replacing, CommitNewNeverReplaces)
     const std::string target = Dir / "001.jpg";
     WriteFile(target, "kept");
     {
-        TFileReplacement file(target);
+        TFileReplacement file{TNativePath(target)};
         ASSERT_TRUE(file.Created());
         ASSERT_TRUE(file.Write("new"));
         EXPECT_FALSE(file.CommitNew());
@@ -109,7 +109,7 @@ TEST_P(Replacing, CommitNewNeverReplaces)
     EXPECT_EQ(FolderNames(Dir.Path()), Names{"001.jpg"});
 
     ::unlink(target.c_str());
-    TFileReplacement file(target);
+    TFileReplacement file{TNativePath(target)};
     ASSERT_TRUE(file.Write("new"));
     EXPECT_TRUE(file.CommitNew());
     EXPECT_EQ(ReadFile(target), "new");
@@ -123,10 +123,10 @@ TEST(Temporaries, ThoseOfAGoneWriterGoWithTheNextWriteThoseOfALiveOneStay)
 {
     TempDir dir;
     const std::string target = dir / "c.txt";
-    WriteFile(TemporaryBeside(target, 0), "left by a kill");
-    WriteFile(TemporaryBeside(target, 5), "left by a kill");
+    WriteFile(TemporaryBeside(TNativePath(target), 0).Str(), "left by a kill");
+    WriteFile(TemporaryBeside(TNativePath(target), 5).Str(), "left by a kill");
     WriteFile(dir / "c.txt.bak", "the user's");
-    ASSERT_TRUE(ReplaceFile(target, "one"));
+    ASSERT_TRUE(ReplaceFile(TNativePath(target), "one"));
     EXPECT_EQ(FolderNames(dir.Path()), (Names{"c.txt", "c.txt.bak"}));
 
     // A writer that is still at work keeps its file.
@@ -134,7 +134,7 @@ TEST(Temporaries, ThoseOfAGoneWriterGoWithTheNextWriteThoseOfALiveOneStay)
     ASSERT_EQ(::pipe(ready), 0);
     ChildProcess writer([&] {
         AllowUnnamedTemporaries(false);
-        TFileReplacement file(target);
+        TFileReplacement file{TNativePath(target)};
         file.Write("half");
         ::write(ready[1], "!", 1);
         ::pause();
@@ -143,11 +143,11 @@ TEST(Temporaries, ThoseOfAGoneWriterGoWithTheNextWriteThoseOfALiveOneStay)
     ASSERT_EQ(::read(ready[0], &signal, 1), 1);
     ::close(ready[0]);
     ::close(ready[1]);
-    ASSERT_TRUE(ReplaceFile(target, "two"));
+    ASSERT_TRUE(ReplaceFile(TNativePath(target), "two"));
     EXPECT_EQ(FolderNames(dir.Path()), (Names{"c.txt", "c.txt.bak", ".c.txt.pellimar0.tmp"}));
 
     writer.Kill();
-    ASSERT_TRUE(ReplaceFile(target, "three"));
+    ASSERT_TRUE(ReplaceFile(TNativePath(target), "three"));
     EXPECT_EQ(ReadFile(target), "three");
     EXPECT_EQ(FolderNames(dir.Path()), (Names{"c.txt", "c.txt.bak"}));
 }

@@ -280,8 +280,8 @@ TEST_F(Save, APhotoThatCannotTakeItsNumberIsListedWhereItStays)
         const TApercu& photo = t.Photo(i);
         EXPECT_EQ(photo.Fichier, e.fichier);
         EXPECT_EQ(photo.FichierInfo, e.info);
-        EXPECT_EQ(ReadFile(NativePath(photo.Chemin())), PhotoBytes(e.id));
-        EXPECT_EQ(ReadFile(NativePath(photo.CheminInfo())), CommentBytes(e.id));
+        EXPECT_EQ(ReadFile(NativePath(photo.Chemin()).Str()), PhotoBytes(e.id));
+        EXPECT_EQ(ReadFile(NativePath(photo.CheminInfo()).Str()), CommentBytes(e.id));
     }
     Listed();
     EXPECT_EQ(NumberedOrder(Month()), "Z A B");

@@ -3,8 +3,10 @@
 
 #include "FixtureAlbum.h"
 #include "JpegEncoder.h"
+#include "NavigatorControls.h"
 #include "StartUpFixture.h"
 
+#include "album/ui/CommentEditor.h"
 #include "app/Preload.h"
 #include "app/ResampledPicture.h"
 #include "app/ui/U_info.h"
@@ -240,12 +242,12 @@ TEST_F(Display, CommentThatCannotBeWrittenOrReadIsReportedAndNothingIsLost)
     // Yes to saving, which fails: the navigation does not move.
     Dialogs.Answers = {mrYes};
     F_princ->Suivante1->trigger();
-    EXPECT_EQ(F_info->Comb_photo->currentText(), "001");
+    EXPECT_EQ(NavigatorList("Comb_photo")->currentText(), "001");
     EXPECT_EQ(Errors(), 2);
 
     Dialogs.Answers = {mrNo};
     F_princ->Suivante1->trigger();
-    EXPECT_EQ(F_info->Comb_photo->currentText(), "002");
+    EXPECT_EQ(NavigatorList("Comb_photo")->currentText(), "002");
     EXPECT_EQ(Errors(), 3);
     EXPECT_EQ(F_info->M_info->toPlainText(), "");
     EXPECT_EQ(ReadFile(Album / "2004/05/001.txt"), "Original");
@@ -301,16 +303,16 @@ TEST_F(Display, PopupMenuFollowsTheSelectionAndTheClipboard)
     StartInWindow(727, 514, 3);
     QGuiApplication::clipboard()->clear();
     F_info->PopupMenu1Popup();
-    EXPECT_FALSE(F_info->Couper->isEnabled());
-    EXPECT_FALSE(F_info->Copier->isEnabled());
-    EXPECT_FALSE(F_info->Coller->isEnabled());
-    EXPECT_FALSE(F_info->Annuler->isEnabled());
+    EXPECT_FALSE(F_info->PopupMenu1->Couper->isEnabled());
+    EXPECT_FALSE(F_info->PopupMenu1->Copier->isEnabled());
+    EXPECT_FALSE(F_info->PopupMenu1->Coller->isEnabled());
+    EXPECT_FALSE(F_info->PopupMenu1->Annuler->isEnabled());
     F_info->M_info->selectAll();
     F_info->PopupMenu1Popup();
-    EXPECT_TRUE(F_info->Copier->isEnabled());
-    F_info->Copier->trigger();
+    EXPECT_TRUE(F_info->PopupMenu1->Copier->isEnabled());
+    F_info->PopupMenu1->Copier->trigger();
     F_info->PopupMenu1Popup();
-    EXPECT_TRUE(F_info->Coller->isEnabled());
+    EXPECT_TRUE(F_info->PopupMenu1->Coller->isEnabled());
 }
 
 }  // namespace
@@ -522,7 +524,7 @@ TEST_F(Display, KeysActWhicheverControlHasTheFocus)
     F_princ->MainMenu1->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), F_princ->MainMenu1);
     QTest::keyClick(F_princ->MainMenu1, Qt::Key_Right);
-    EXPECT_EQ(F_info->Comb_photo->currentText(), "002");
+    EXPECT_EQ(NavigatorList("Comb_photo")->currentText(), "002");
     QTest::keyClick(F_princ->MainMenu1, Qt::Key_Escape);
     EXPECT_FALSE(F_princ->isVisible());
 }
@@ -547,16 +549,16 @@ TEST_F(Display, KeysThatAMenuTakesAreNoViewerKeys)
         ASSERT_NE(QApplication::activePopupWidget(), nullptr);
         QTest::keyClick(QApplication::activePopupWidget(), key);
     }
-    EXPECT_EQ(F_info->Comb_photo->currentText(), "002");
+    EXPECT_EQ(NavigatorList("Comb_photo")->currentText(), "002");
     QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);  // the menu closes, its title stays lit
     ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
     ASSERT_NE(F_princ->MainMenu1->activeAction(), nullptr);
     QTest::keyClick(F_princ->MainMenu1, Qt::Key_Left);
     QTest::keyClick(F_princ->MainMenu1, Qt::Key_Escape);  // the menu bar lets the keyboard go
-    EXPECT_EQ(F_info->Comb_photo->currentText(), "002");
+    EXPECT_EQ(NavigatorList("Comb_photo")->currentText(), "002");
     ASSERT_TRUE(F_princ->isVisible());
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : F_princ, Qt::Key_Right);
-    EXPECT_EQ(F_info->Comb_photo->currentText(), "003");
+    EXPECT_EQ(NavigatorList("Comb_photo")->currentText(), "003");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // saving it unchanged in the sorter leaves every photo under its name.
 
 #include "FixtureAlbum.h"
+#include "NavigatorControls.h"
 #include "StartUpFixture.h"
 
 #include "app/ui/U_info.h"
@@ -38,7 +39,7 @@ protected:
 
     static QString Shown()
     {
-        return F_info->Comb_mois->currentText() + "/" + F_info->Comb_photo->currentText() + " " +
+        return NavigatorList("Comb_mois")->currentText() + "/" + NavigatorList("Comb_photo")->currentText() + " " +
                F_info->M_info->toPlainText();
     }
 };
@@ -47,7 +48,7 @@ TEST_F(LongMonth, TheNavigatorStepsByNumber)
 {
     SetLastPhoto(0, 0, 99);
     ASSERT_TRUE(Start());
-    ASSERT_EQ(F_info->Comb_photo->count(), Count);
+    ASSERT_EQ(NavigatorList("Comb_photo")->count(), Count);
     EXPECT_EQ(Shown(), QStringLiteral("05/100 Photo 100"));
     const struct {
         bool next;
@@ -58,7 +59,7 @@ TEST_F(LongMonth, TheNavigatorStepsByNumber)
         EXPECT_EQ(Shown(), QString::fromUtf8(step.shown));
     }
 
-    F_info->Comb_photo->setCurrentIndex(998);
+    NavigatorList("Comb_photo")->setCurrentIndex(998);
     F_info->Comb_photoChange();
     EXPECT_EQ(Shown(), QStringLiteral("05/999 Photo 999"));
     for (const char* shown : {"05/1000 Photo 1000", "05/1001 Photo 1001", "05/1002 Photo 1002"}) {

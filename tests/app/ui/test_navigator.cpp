@@ -4,10 +4,12 @@
 
 #include "FixtureAlbum.h"
 #include "ModalSteps.h"
+#include "NavigatorControls.h"
 #include "StartUpFixture.h"
 #include "Unprivileged.h"
 #include "tools/ExifWriter.h"
 
+#include "album/ui/CommentEditor.h"
 #include "app/ui/U_info.h"
 #include "app/ui/U_princ.h"
 #include "platform/Application.h"
@@ -54,8 +56,8 @@ protected:
 
     static QString Shown()
     {
-        return F_info->Comb_annee->currentText() + "/" + F_info->Comb_mois->currentText() + "/" +
-               F_info->Comb_photo->currentText();
+        return NavigatorList("Comb_annee")->currentText() + "/" + NavigatorList("Comb_mois")->currentText() + "/" +
+               NavigatorList("Comb_photo")->currentText();
     }
 
     static bool ViewEmpty() { return F_princ->I_Photo->Picture().Graphic() == nullptr; }
@@ -138,7 +140,7 @@ TEST_F(Navigator, ClosingTheRealEndOfAlbumBoxKeepsEverything)
 TEST_F(Navigator, EmptyAlbumShowsNothingAndAsksAtOnce)
 {
     ASSERT_TRUE(Start());
-    EXPECT_EQ(F_info->Comb_annee->count(), 0);
+    EXPECT_EQ(NavigatorList("Comb_annee")->count(), 0);
     EXPECT_TRUE(ViewEmpty());
     F_info->B_suivClick();
     F_info->B_precClick();
@@ -156,7 +158,7 @@ TEST_F(Navigator, CommentIsShownAndAPhotoWithoutOneSaysSo)
     EXPECT_EQ(F_info->M_info->toPlainText(), "Pas d'info disponible");
     EXPECT_FALSE(F_info->Enregistrer->isEnabled());
     EXPECT_FALSE(F_princ->Enregistrer1->isEnabled());
-    EXPECT_FALSE(F_info->Annuler->isEnabled());
+    EXPECT_FALSE(F_info->PopupMenu1->Annuler->isEnabled());
     EXPECT_FALSE(PathExists(Album / "2003/07/002.txt"));
 }
 
@@ -172,7 +174,7 @@ TEST_F(Navigator, SavingWritesTheEditorTextAndKeepsUndo)
     EXPECT_EQ(ReadFile(Album / "2003/07/002.txt"), "\xC9t\xE9\r\n\xE0 la mer");
     EXPECT_FALSE(F_info->Enregistrer->isEnabled());
     EXPECT_FALSE(F_princ->Enregistrer1->isEnabled());
-    EXPECT_TRUE(F_info->Annuler->isEnabled());
+    EXPECT_TRUE(F_info->PopupMenu1->Annuler->isEnabled());
 }
 
 TEST_F(Navigator, LeavingAnEditedCommentAsksFirst)
@@ -205,10 +207,9 @@ TEST_F(Navigator, LeavingAnEditedCommentAsksFirst)
 TEST_F(Navigator, PickingInAListAsksBeforeTheEditGoes)
 {
     const struct {
-        QComboBox* TF_info::*List;
+        const char* List;
         QString Moved;
-    } picks[] = {{&TF_info::Comb_photo, "2003/07/002"}, {&TF_info::Comb_mois, "2003/08/"},
-                 {&TF_info::Comb_annee, "2004/02/001"}};
+    } picks[] = {{"Comb_photo", "2003/07/002"}, {"Comb_mois", "2003/08/"}, {"Comb_annee", "2004/02/001"}};
     for (const auto& pick : picks) {
         for (const TModalResult answer : {mrCancel, mrNo, mrYes}) {
             SCOPED_TRACE(pick.Moved.toStdString() + " " + std::to_string(answer));
@@ -219,7 +220,7 @@ TEST_F(Navigator, PickingInAListAsksBeforeTheEditGoes)
             StartAtFirstPhoto();
             Type("!");
             Dialogs.Answers = {answer};
-            QTest::keyClick(F_info->*pick.List, Qt::Key_Down);
+            QTest::keyClick(NavigatorList(pick.List), Qt::Key_Down);
             ASSERT_EQ(Dialogs.Log.size(), 1u);
             EXPECT_EQ(Dialogs.Log[0].Text, SaveQuestion);
             EXPECT_EQ(Shown(), answer == mrCancel ? "2003/07/001" : pick.Moved);
@@ -249,7 +250,7 @@ TEST_F(Navigator, RestoreByPositionFallsBackToTheLastEntry)
         SetLastPhoto(c.year, c.month, c.photo);
         ASSERT_TRUE(Start());
         EXPECT_EQ(Shown(), c.shown) << c.year << " " << c.month << " " << c.photo;
-        EXPECT_FALSE(F_info->CascadeBloquee);
+        EXPECT_FALSE(F_info->Model().CascadeBloquee());
         TearDown();
         SetUp();
     }
@@ -262,7 +263,7 @@ TEST_F(Navigator, DoubleClickOnTheYearsRereadsThemAndShowsTheFirstPhoto)
     EXPECT_EQ(Shown(), "2004/02/003");
     FixtureAlbum(Album.Path()).AddPhoto("2001/01/001");
     F_info->Comb_anneeDblClick();
-    EXPECT_EQ(F_info->Comb_annee->count(), 3);
+    EXPECT_EQ(NavigatorList("Comb_annee")->count(), 3);
     EXPECT_EQ(Shown(), "2001/01/001");
 }
 
@@ -306,8 +307,8 @@ TEST_P(StatusBar, ShowsTheDateAndTheCameraWithItsOwner)
     const CameraCase& c = GetParam();
     WriteFile(Album / "2004/05/001.jpg", PhotoWithExif(c.make, c.model, c.owner));
     ASSERT_TRUE(Start());
-    EXPECT_EQ(F_info->StatusPanel0->text(), "2004:05:29 18:30:00");
-    EXPECT_EQ(F_info->StatusPanel1->text(), c.camera);
+    EXPECT_EQ(NavigatorPanel("StatusPanel0")->text(), "2004:05:29 18:30:00");
+    EXPECT_EQ(NavigatorPanel("StatusPanel1")->text(), c.camera);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -325,10 +326,10 @@ TEST_F(Navigator, PhotoWithoutExifEmptiesTheStatusBar)
     FixtureAlbum(Album.Path()).AddPhoto("2004/05/002");
     ASSERT_TRUE(Start());
     F_info->B_precClick();
-    EXPECT_EQ(F_info->StatusPanel1->text(), "ACME Z1 ");
+    EXPECT_EQ(NavigatorPanel("StatusPanel1")->text(), "ACME Z1 ");
     F_info->B_suivClick();
-    EXPECT_EQ(F_info->StatusPanel0->text(), "");
-    EXPECT_EQ(F_info->StatusPanel1->text(), "");
+    EXPECT_EQ(NavigatorPanel("StatusPanel0")->text(), "");
+    EXPECT_EQ(NavigatorPanel("StatusPanel1")->text(), "");
 }
 
 }  // namespace
@@ -409,7 +410,7 @@ TEST_P(FailedPhotoStep, LeavesNothingToSaveAndNoPhotoOfAnotherName)
         F_princ->HauteQualite->trigger();
     Type("!");  // an edit of 001 that picking another photo drops
 
-    F_info->Comb_photo->setCurrentIndex(1);
+    NavigatorList("Comb_photo")->setCurrentIndex(1);
     Guard([] { F_info->Comb_photoChange(); });
     ASSERT_EQ(Dialogs.Log.size(), 1u);
     EXPECT_EQ(Dialogs.Log[0].Kind, "error");
@@ -498,10 +499,10 @@ TEST_F(Navigator, FailureSteppingBackLeavesTheListsUnblocked)
     ASSERT_TRUE(Start());
     F_info->B_prec->click();
     EXPECT_EQ(Shown(), "2003/07/002");
-    EXPECT_FALSE(F_info->CascadeBloquee);
+    EXPECT_FALSE(F_info->Model().CascadeBloquee());
 
-    F_info->Comb_annee->setCurrentIndex(1);
-    emit F_info->Comb_annee->activated(1);
+    NavigatorList("Comb_annee")->setCurrentIndex(1);
+    emit NavigatorList("Comb_annee")->activated(1);
     EXPECT_EQ(Shown(), "2004/01/001");
 }
 
@@ -521,10 +522,10 @@ TEST_F(Navigator, ExifTextIsShownAsItIsNeverAsMarkup)
 {
     WriteFile(Album / "2004/05/001.jpg", PhotoWithExif("Canon", "<table width=900><tr><td>Z1", "<b>Max</b>"));
     ASSERT_TRUE(Start());
-    EXPECT_EQ(F_info->StatusPanel1->text(), "Canon <table width=900><tr><td>Z1 <b>Max</b>");
-    for (const QLabel* panel : {F_info->StatusPanel0, F_info->StatusPanel1})
+    EXPECT_EQ(NavigatorPanel("StatusPanel1")->text(), "Canon <table width=900><tr><td>Z1 <b>Max</b>");
+    for (const QLabel* panel : {NavigatorPanel("StatusPanel0"), NavigatorPanel("StatusPanel1")})
         EXPECT_EQ(panel->textFormat(), Qt::PlainText);
-    EXPECT_LT(F_info->StatusPanel1->sizeHint().width(), 900);
+    EXPECT_LT(NavigatorPanel("StatusPanel1")->sizeHint().width(), 900);
 }
 
 }  // namespace
@@ -546,9 +547,13 @@ protected:
         FixtureAlbum(Album.Path()).AddPhoto("2001/01/001");
     }
 
-    static QWidget* DropDown() { return F_info->Comb_annee->view()->viewport(); }
+    static QWidget* DropDown() { return NavigatorList("Comb_annee")->view()->viewport(); }
     // The middle of the closed list, in the navigator.
-    static QPoint Combo() { return F_info->Comb_annee->mapTo(F_info, F_info->Comb_annee->rect().center()); }
+    static QPoint Combo()
+    {
+        const QComboBox* years = NavigatorList("Comb_annee");
+        return years->mapTo(F_info, years->rect().center());
+    }
 
     // A click on the closed list, through the navigator's window: the window
     // of the drop-down it opens, or null when none opened.
@@ -561,8 +566,8 @@ protected:
 
 TEST_F(YearList, DoubleClickRefillsTheYears)
 {
-    QTest::mouseDClick(F_info->Comb_annee, Qt::LeftButton);
-    EXPECT_EQ(F_info->Comb_annee->count(), 3);
+    QTest::mouseDClick(NavigatorList("Comb_annee"), Qt::LeftButton);
+    EXPECT_EQ(NavigatorList("Comb_annee")->count(), 3);
     EXPECT_EQ(Shown(), "2001/01/001");
 }
 
@@ -570,9 +575,9 @@ TEST_F(YearList, ADoubleClickAsksBeforeTheEditGoes)
 {
     Type("!");
     Dialogs.Answers = {mrCancel};
-    QTest::mouseDClick(F_info->Comb_annee, Qt::LeftButton);
+    QTest::mouseDClick(NavigatorList("Comb_annee"), Qt::LeftButton);
     EXPECT_GE(Dialogs.Log.size(), 1u);
-    EXPECT_EQ(F_info->Comb_annee->count(), 2);
+    EXPECT_EQ(NavigatorList("Comb_annee")->count(), 2);
     EXPECT_EQ(Shown(), "2004/02/003");
     EXPECT_TRUE(F_info->Enregistrer->isEnabled());
 }
@@ -584,7 +589,7 @@ TEST_F(YearList, SecondClickOfADoubleClickInTheOpenedListRefillsTheYears)
     QWindow* list = OpenList();
     ASSERT_NE(list, nullptr);
     QTest::mouseClick(list, Qt::LeftButton, {}, list->mapFromGlobal(F_info->mapToGlobal(Combo())));
-    EXPECT_EQ(F_info->Comb_annee->count(), 3);
+    EXPECT_EQ(NavigatorList("Comb_annee")->count(), 3);
     EXPECT_EQ(Shown(), "2001/01/001");
 }
 
@@ -592,11 +597,12 @@ TEST_F(YearList, QuickOpenAndPickIsAPick)
 {
     QWindow* list = OpenList();
     ASSERT_NE(list, nullptr);
-    const int firstRow = F_info->Comb_annee->view()->visualRect(F_info->Comb_annee->model()->index(0, 0)).center().y();
+    const QComboBox* years = NavigatorList("Comb_annee");
+    const int firstRow = years->view()->visualRect(years->model()->index(0, 0)).center().y();
     const QPoint first = DropDown()->mapTo(DropDown()->window(), QPoint(DropDown()->width() / 2, firstRow));
     QTest::mouseMove(list, first);
     QTest::mouseClick(list, Qt::LeftButton, {}, first);
-    EXPECT_EQ(F_info->Comb_annee->count(), 2);
+    EXPECT_EQ(NavigatorList("Comb_annee")->count(), 2);
     EXPECT_EQ(Shown(), "2003/07/001");
 }
 

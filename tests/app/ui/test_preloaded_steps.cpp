@@ -3,6 +3,7 @@
 // changed or unreadable photo is decoded and reported as it always was.
 
 #include "FixtureAlbum.h"
+#include "NavigatorControls.h"
 #include "StartUpFixture.h"
 
 #include "album/Album.h"
@@ -123,9 +124,9 @@ protected:
     // The shown photo came decoded: nothing is left for the view to decode.
     void ExpectPreloaded() const
     {
-        const AnsiString shown = PhotoPath(ToAnsi(F_info->Comb_annee->currentText()),
-                                           ToAnsi(F_info->Comb_mois->currentText()),
-                                           ToAnsi(F_info->Comb_photo->currentText())) + ".jpg";
+        const AnsiString shown = PhotoPath(ToAnsi(NavigatorList("Comb_annee")->currentText()),
+                                           ToAnsi(NavigatorList("Comb_mois")->currentText()),
+                                           ToAnsi(NavigatorList("Comb_photo")->currentText())) + ".jpg";
         const Names held = F_princ->Preload->Held();
         EXPECT_NE(std::find(held.begin(), held.end(), shown), held.end()) << shown;
         EXPECT_TRUE(F_princ->JpegCourant->Decoded()) << shown;

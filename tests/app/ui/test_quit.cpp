@@ -2,6 +2,7 @@
 // window asks first, and the answer decides whether the program ends.
 
 #include "FixtureAlbum.h"
+#include "NavigatorControls.h"
 #include "StartUpFixture.h"
 
 #include "app/ui/U_info.h"
@@ -41,7 +42,7 @@ protected:
         album.AddPhoto("2004/05/002");
         album.AddComment("2004/05/002", "Plage");
         ASSERT_TRUE(Start());
-        ASSERT_EQ(F_info->Comb_photo->currentText(), "002");
+        ASSERT_EQ(NavigatorList("Comb_photo")->currentText(), "002");
         F_info->M_info->insertPlainText(QStringLiteral("Soleil "));
     }
 
@@ -87,7 +88,7 @@ TEST_P(Quit, AChangedCommentIsAskedAboutBeforeTheProgramEnds)
         // The edits stay, still to be saved.
         EXPECT_EQ(F_info->M_info->toPlainText(), "Soleil Plage");
         EXPECT_TRUE(F_info->Enregistrer->isEnabled());
-        EXPECT_EQ(F_info->Comb_photo->currentText(), "002");
+        EXPECT_EQ(NavigatorList("Comb_photo")->currentText(), "002");
     }
 }
 

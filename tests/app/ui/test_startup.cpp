@@ -3,6 +3,7 @@
 
 #include "FileSizeLimit.h"
 #include "FixtureAlbum.h"
+#include "NavigatorControls.h"
 #include "StartUpFixture.h"
 
 #include "app/ui/U_info.h"
@@ -288,7 +289,7 @@ TEST_F(StartUp, InputBeforeTheNavigatorExistsDoesNothing)
     EXPECT_TRUE(sent);
     EXPECT_TRUE(F_princ->isVisible());
     EXPECT_FALSE(F_princ->PleinEcran->isChecked());
-    EXPECT_EQ(F_info->Comb_photo->currentText(), "001");
+    EXPECT_EQ(NavigatorList("Comb_photo")->currentText(), "001");
     EXPECT_TRUE(Dialogs.Log.empty());
 }
 
@@ -305,7 +306,7 @@ TEST_F(StartUp, BinaryLastPhotoPositionFallsBackToTheLastPhoto)
     WriteFile(SettingsFile(), ReadFile(SettingsFile()) + "\"DerPhoto\"=hex:01,00,00,00\n");
     ASSERT_TRUE(Start());
     EXPECT_TRUE(Dialogs.Log.empty());
-    EXPECT_EQ(F_info->Comb_photo->currentText(), "002");
+    EXPECT_EQ(NavigatorList("Comb_photo")->currentText(), "002");
     Close();
     EXPECT_EQ(Settings().ReadInteger("DerPhoto"), 1);
 }

@@ -5,6 +5,7 @@
 
 #include "AutoOrientation.h"
 #include "FixtureAlbum.h"
+#include "NavigatorControls.h"
 #include "StartUpFixture.h"
 
 #include "app/ui/U_info.h"
@@ -355,12 +356,12 @@ TEST_F(SearchWindow, AfficherShowsThePhotoThroughTheNavigatorAndCloses)
     Select("2003\\07\\002.jpg");
     Click(w.BitBtn_afficher);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(F_info->Comb_annee->currentText(), "2003");
-    EXPECT_EQ(F_info->Comb_mois->currentText(), "07");
-    EXPECT_EQ(F_info->Comb_photo->currentText(), "002");
-    EXPECT_EQ(F_info->Comb_photo->count(), 2);
+    EXPECT_EQ(NavigatorList("Comb_annee")->currentText(), "2003");
+    EXPECT_EQ(NavigatorList("Comb_mois")->currentText(), "07");
+    EXPECT_EQ(NavigatorList("Comb_photo")->currentText(), "002");
+    EXPECT_EQ(NavigatorList("Comb_photo")->count(), 2);
     EXPECT_EQ(F_info->M_info->toPlainText(), QString::fromUtf8("Vacances à la mer\nPlage 2004"));
-    EXPECT_FALSE(F_info->CascadeBloquee);
+    EXPECT_FALSE(F_info->Model().CascadeBloquee());
     TBitmap shown;
     shown.SetSize(64, 48);
     shown.Canvas().Draw(0, 0, *F_princ->JpegCourant);
@@ -376,7 +377,7 @@ TEST_F(SearchWindow, AfficherAsksAboutTheNavigatorsEditedComment)
 {
     MakeAlbum();
     ASSERT_TRUE(Start());
-    ASSERT_EQ(F_info->Comb_photo->currentText(), "003");  // 2004/02/003, "mer"
+    ASSERT_EQ(NavigatorList("Comb_photo")->currentText(), "003");  // 2004/02/003, "mer"
     F_info->M_info->insertPlainText(QStringLiteral("Vu "));
     TForm_chercheur& w = Find("Vacances");
     Select("2003\\07\\002.jpg");
@@ -385,7 +386,7 @@ TEST_F(SearchWindow, AfficherAsksAboutTheNavigatorsEditedComment)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(Form_chercheur, &w);
     EXPECT_TRUE(F_princ->Chercheur->isChecked());
-    EXPECT_EQ(F_info->Comb_mois->currentText(), "02");
+    EXPECT_EQ(NavigatorList("Comb_mois")->currentText(), "02");
     EXPECT_EQ(F_info->M_info->toPlainText(), "Vu mer");
     EXPECT_TRUE(F_info->Enregistrer->isEnabled());
 
@@ -393,8 +394,8 @@ TEST_F(SearchWindow, AfficherAsksAboutTheNavigatorsEditedComment)
     Click(w.BitBtn_afficher);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(ReadFile(Album / "2004/02/003.txt"), "Vu mer");
-    EXPECT_EQ(F_info->Comb_mois->currentText(), "07");
-    EXPECT_EQ(F_info->Comb_photo->currentText(), "002");
+    EXPECT_EQ(NavigatorList("Comb_mois")->currentText(), "07");
+    EXPECT_EQ(NavigatorList("Comb_photo")->currentText(), "002");
     EXPECT_EQ(Form_chercheur, nullptr);
     EXPECT_EQ(Dialogs.Log.size(), 2u);
 }
@@ -407,12 +408,12 @@ TEST_F(SearchWindow, AfficherOfAPhotoNoLongerListedLeavesTheLevelsUnselected)
     QDir(QString::fromStdString(Album / "2004/02")).removeRecursively();
     Select("2004\\02\\001.jpg");
     Click(w.BitBtn_afficher);
-    EXPECT_EQ(F_info->Comb_annee->currentText(), "2004");
-    EXPECT_EQ(F_info->Comb_mois->currentIndex(), -1);
-    EXPECT_EQ(F_info->Comb_photo->count(), 0);
+    EXPECT_EQ(NavigatorList("Comb_annee")->currentText(), "2004");
+    EXPECT_EQ(NavigatorList("Comb_mois")->currentIndex(), -1);
+    EXPECT_EQ(NavigatorList("Comb_photo")->count(), 0);
     EXPECT_EQ(F_info->M_info->toPlainText(), "");
     EXPECT_FALSE(F_princ->JpegCourant->GetEmpty());  // the main window keeps its picture
-    EXPECT_FALSE(F_info->CascadeBloquee);
+    EXPECT_FALSE(F_info->Model().CascadeBloquee());
 }
 
 TEST_F(SearchWindow, ChercheurCreatesOnceBringsItBackAndAnewAfterClosing)

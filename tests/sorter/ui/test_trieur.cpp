@@ -6,8 +6,10 @@
 #include "AutoOrientation.h"
 #include "FixtureAlbum.h"
 #include "FuseDisk.h"
+#include "NavigatorControls.h"
 #include "StartUpFixture.h"
 
+#include "album/ui/CommentEditor.h"
 #include "app/ui/U_info.h"
 #include "app/ui/U_princ.h"
 #include "imaging/IJpeg.h"
@@ -566,10 +568,10 @@ TEST_F(Sorter, TheCommentIsSavedBesideThePhotoWhereItLies)
     // With a no-break space, which must reach the file as it is.
     F_trieur->M_info->insertPlainText(QString::fromUtf8("Été\u00A0:\n"));
     EXPECT_TRUE(F_trieur->Enregistrer1->isEnabled());
-    EXPECT_TRUE(F_trieur->Annuler1->isEnabled());
+    EXPECT_TRUE(F_trieur->PopupMenu1->Annuler->isEnabled());
     F_trieur->Enregistrer1->trigger();
     EXPECT_FALSE(F_trieur->Enregistrer1->isEnabled());
-    EXPECT_TRUE(F_trieur->Annuler1->isEnabled());
+    EXPECT_TRUE(F_trieur->PopupMenu1->Annuler->isEnabled());
     EXPECT_EQ(ReadFile(Disk("2004/03/002.txt")), "\xC9t\xE9\xA0:\r\nPas d'info disponible");
 
     F_trieur->ImageClick(2);  // another photo: the editor is clean again
@@ -578,10 +580,10 @@ TEST_F(Sorter, TheCommentIsSavedBesideThePhotoWhereItLies)
 
     // The pop-up's cut and copy follow the selection.
     F_trieur->PopupMenu1Popup();
-    EXPECT_FALSE(F_trieur->Copier1->isEnabled());
+    EXPECT_FALSE(F_trieur->PopupMenu1->Copier->isEnabled());
     F_trieur->M_info->selectAll();
     F_trieur->PopupMenu1Popup();
-    EXPECT_TRUE(F_trieur->Couper1->isEnabled());
+    EXPECT_TRUE(F_trieur->PopupMenu1->Couper->isEnabled());
 }
 
 TEST_F(Sorter, SavingBringsTheNavigatorToTheMonthsNewFirstPhoto)
@@ -590,12 +592,12 @@ TEST_F(Sorter, SavingBringsTheNavigatorToTheMonthsNewFirstPhoto)
     Open(0, 1, 5);  // 006 current
     F_trieur->ScrollBar1->setValue(1);
     F_trieur->SpeedButtons[0]->click();
-    Select(F_info->Comb_annee, 0);
+    Select(NavigatorList("Comb_annee"), 0);
     F_info->Comb_anneeChange();  // the navigator elsewhere: 2004/02
     F_trieur->Enregistrer->trigger();
-    EXPECT_EQ(F_info->Comb_annee->currentText(), "2004");
-    EXPECT_EQ(F_info->Comb_mois->currentText(), "03");
-    EXPECT_EQ(F_info->Comb_photo->currentText(), "001");
+    EXPECT_EQ(NavigatorList("Comb_annee")->currentText(), "2004");
+    EXPECT_EQ(NavigatorList("Comb_mois")->currentText(), "03");
+    EXPECT_EQ(NavigatorList("Comb_photo")->currentText(), "001");
     EXPECT_EQ(F_princ->JpegCourant->GetWidth(), 640);
     EXPECT_EQ(Model().Courante.Fichier, "001.jpg");
     EXPECT_EQ(Model().PosCourante, 1);

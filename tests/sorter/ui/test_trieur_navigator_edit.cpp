@@ -8,6 +8,7 @@
 // puts the sorter's lists back.
 
 #include "FixtureAlbum.h"
+#include "NavigatorControls.h"
 #include "StartUpFixture.h"
 
 #include "app/ui/U_info.h"
@@ -78,7 +79,7 @@ protected:
         F_trieur->ScrollBar1->setValue(1);
         F_trieur->SpeedButtons[0]->click();
         ASSERT_TRUE(F_trieur->Modifie);
-        ASSERT_EQ(F_info->Comb_photo->currentText(), "003");
+        ASSERT_EQ(NavigatorList("Comb_photo")->currentText(), "003");
     }
 
     // "Soleil " typed before the navigator's comment.
@@ -157,8 +158,8 @@ protected:
     void ExpectNothingLeft() const
     {
         EXPECT_EQ(Widths(), "61 62 63");
-        EXPECT_EQ(F_info->Comb_mois->currentText(), "03");
-        EXPECT_EQ(F_info->Comb_photo->currentText(), "003");
+        EXPECT_EQ(NavigatorList("Comb_mois")->currentText(), "03");
+        EXPECT_EQ(NavigatorList("Comb_photo")->currentText(), "003");
         EXPECT_TRUE(F_princ->isVisible());
         ASSERT_NE(F_trieur, nullptr);
         EXPECT_TRUE(F_trieur->Modifie);
@@ -209,8 +210,8 @@ TEST_P(NavigatorEdit, TheSaveAsksFirstAndKeepsWhatIsNotLetGo)
             return;
         }
         const Landing landing = LandingOf(c.How, c.Answer == mrYes);
-        EXPECT_EQ(F_info->Comb_mois->currentText(), landing.Month);
-        EXPECT_EQ(F_info->Comb_photo->currentText(), landing.Photo);
+        EXPECT_EQ(NavigatorList("Comb_mois")->currentText(), landing.Month);
+        EXPECT_EQ(NavigatorList("Comb_photo")->currentText(), landing.Photo);
         EXPECT_EQ(F_info->M_info->toPlainText(), landing.Comment);
         EXPECT_FALSE(F_info->Enregistrer->isEnabled());
         EXPECT_EQ(F_trieur == nullptr, c.How == Way::CloseSorter);

@@ -3,6 +3,7 @@
 // took the focus.
 
 #include "FixtureAlbum.h"
+#include "NavigatorControls.h"
 #include "StartUpFixture.h"
 
 #include "app/ui/U_info.h"
@@ -188,7 +189,7 @@ TEST_F(WindowManager, EscapeClosesAfterTheMenuBarTookTheFocus)
     ASSERT_EQ(Eventually([this] { return Dialogs.Log.size(); }, size_t{1}), 1u);  // the end of the album, answered by closing the box
     Xdotool({"windowactivate", "--sync", main});
     Xdotool({"key", "Left"});
-    EXPECT_EQ(Eventually([] { return F_info->Comb_photo->currentText(); }, QString("001")), "001");
+    EXPECT_EQ(Eventually([] { return NavigatorList("Comb_photo")->currentText(); }, QString("001")), "001");
     Xdotool({"key", "Escape"});
     EXPECT_TRUE(QTest::qWaitFor([] { return !F_princ->isVisible(); }, Patience));
 }
@@ -235,14 +236,14 @@ TEST_F(WindowManager, ArrowsInAnOpenMenuMoveTheMenuNotThePhoto)
     EXPECT_EQ(Eventually([] { return QApplication::activePopupWidget(); }, (QWidget*)F_princ->Fichier1),
               F_princ->Fichier1);
     Xdotool({"key", "Down", "Up", "space", "BackSpace"});
-    EXPECT_EQ(F_info->Comb_photo->currentText(), "002");
+    EXPECT_EQ(NavigatorList("Comb_photo")->currentText(), "002");
     Xdotool({"key", "Escape"});
     Xdotool({"key", "Escape"});
     EXPECT_EQ(Eventually([] { return QApplication::activePopupWidget(); }, (QWidget*)nullptr), nullptr);
     EXPECT_TRUE(F_princ->isVisible());
-    EXPECT_EQ(F_info->Comb_photo->currentText(), "002");
+    EXPECT_EQ(NavigatorList("Comb_photo")->currentText(), "002");
     Xdotool({"key", "Left"});
-    EXPECT_EQ(Eventually([] { return F_info->Comb_photo->currentText(); }, QString("001")), "001");
+    EXPECT_EQ(Eventually([] { return NavigatorList("Comb_photo")->currentText(); }, QString("001")), "001");
 }
 
 }  // namespace
