@@ -128,7 +128,8 @@ std::vector<AnsiString> ListPhotos(const AnsiString& root, const AnsiString& yea
                                    const AnsiString& month)
 {
     std::vector<AnsiString> names;
-    for (const TListedName& entry : ListNames(root + "\\" + year + "\\" + month + "\\*.jpg", faAnyFile))
+    const AnsiString mask = root + "\\" + year + "\\" + month + "\\*.jpg";
+    for (const TListedName& entry : ListNames(mask, faAnyFile))
         names.push_back(ChangeFileExt(entry.Name, ""));
     SortNames(names);
     return names;

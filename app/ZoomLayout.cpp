@@ -13,9 +13,7 @@ float LayoutScale(int windowWidth, int windowHeight, int photoWidth, int photoHe
 {
     const int height = fullScreen ? windowHeight : windowHeight - 55;
     float s = FitScale(windowWidth, height, photoWidth, photoHeight);
-    if (mode == zmUnSurUn)
-        s = 1;
-    else if (mode == zmRetaille && s > 1)
+    if (mode == zmUnSurUn || (mode == zmRetaille && s > 1))
         s = 1;
     return s;
 }

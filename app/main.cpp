@@ -78,7 +78,7 @@ int main(int argc, char** argv)
         return UsageError;
     RegisterJpegFormat();
     SetApplicationTitle(QStringLiteral("Pellimar"));
-    application.setQuitOnLastWindowClosed(false);
+    TApplication::setQuitOnLastWindowClosed(false);
     TQtDialogs dialogs;
     SetDialogs(&dialogs);
     TQtPrinter printer;
@@ -87,7 +87,7 @@ int main(int argc, char** argv)
         FindStartAlbum();
     if (!CreateForms())
         return 1;
-    const int result = application.exec();
+    const int result = TApplication::exec();
     DestroyForms();
     return result;
 }

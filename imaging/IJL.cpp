@@ -22,7 +22,7 @@ constexpr std::uint32_t kInitTag = 0x494A4C31;
 // room that exists. Full stagings and the last part go to the output: the
 // caller's buffer, up to its capacity and not a byte beyond, or a growing
 // block for a file, which is written only once the image is complete.
-constexpr std::size_t kStagingBytes = 64 * 1024;
+constexpr std::size_t kStagingBytes = std::size_t(64) * 1024;
 
 struct Output {
     std::uint8_t* fixed;  // none: grow `bytes`
@@ -83,7 +83,7 @@ void EndStaging(j_compress_ptr cinfo)
 
 void AttachOutput(j_compress_ptr cinfo, Output& output)
 {
-    const auto common = reinterpret_cast<j_common_ptr>(cinfo);
+    auto* const common = reinterpret_cast<j_common_ptr>(cinfo);
     auto* dest = static_cast<StagedDestination*>((*cinfo->mem->alloc_small)(common, JPOOL_PERMANENT, sizeof(StagedDestination)));
     dest->staging = static_cast<JOCTET*>((*cinfo->mem->alloc_small)(common, JPOOL_PERMANENT, kStagingBytes));
     dest->output = &output;

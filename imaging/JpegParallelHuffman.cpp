@@ -105,7 +105,8 @@ void ReadChunk(const THuffmanScan& scan, TChunk& chunk)
     // hold: every block takes two bits at least.
     const std::size_t bytes = std::max<std::size_t>(scan.Size - scan.Start, 1);
     const std::int64_t share = scan.Mcus * std::int64_t(chunk.End - chunk.Begin) / std::int64_t(bytes) * 5 / 4;
-    chunk.Starts.reserve(std::size_t(std::min<std::int64_t>(share, std::int64_t(chunk.Bits) / (2 * scan.Mcu.Blocks))) + 16);
+    const std::int64_t most = std::int64_t(chunk.Bits) / (std::int64_t(2) * scan.Mcu.Blocks);
+    chunk.Starts.reserve(std::size_t(std::min(share, most)) + 16);
     TScanBits bits(scan.Data, scan.Size, chunk.Begin);
     std::uint32_t dc[kMaxScanComponents] = {};
     for (;;) {
@@ -332,7 +333,7 @@ bool DescribeScan(const jpeg_decompress_struct& cinfo, const std::uint8_t* data,
     scan.Size = size;
     scan.Start = layout.ScanStart;
     scan.Mcus = std::int64_t(layout.McusPerRow) * layout.McuRows;
-    scan.Tables = std::make_unique<THuffmanTable[]>(2 * NUM_HUFF_TBLS);
+    scan.Tables = std::make_unique<THuffmanTable[]>(std::size_t(2) * NUM_HUFF_TBLS);
     bool built[2 * NUM_HUFF_TBLS] = {};
     const auto table = [&](int number, bool dc) -> const THuffmanTable* {
         if (number < 0 || number >= NUM_HUFF_TBLS)

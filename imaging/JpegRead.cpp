@@ -26,7 +26,7 @@ constexpr int kMaxScans = 500;
 // File reads start small, so a header read touches a few KiB, and grow for
 // the image data.
 constexpr std::size_t kFirstChunk = 4096;
-constexpr std::size_t kLargestChunk = 256 * 1024;
+constexpr std::size_t kLargestChunk = std::size_t(256) * 1024;
 constexpr JDIMENSION kRowBatch = 16;
 // Below this many pixels a stripe costs more to hand over than it saves.
 constexpr std::int64_t kPixelsPerStripe = std::int64_t(1) << 18;
@@ -97,7 +97,7 @@ void SkipInFile(j_decompress_ptr cinfo, long count)
 
 void AttachFile(j_decompress_ptr cinfo, int file)
 {
-    const auto common = reinterpret_cast<j_common_ptr>(cinfo);
+    auto* const common = reinterpret_cast<j_common_ptr>(cinfo);
     auto* src = static_cast<FileSource*>((*cinfo->mem->alloc_small)(common, JPOOL_PERMANENT, sizeof(FileSource)));
     src->buffer = static_cast<JOCTET*>((*cinfo->mem->alloc_small)(common, JPOOL_PERMANENT, kLargestChunk));
     src->file = file;

@@ -56,9 +56,10 @@ void TurnRows(const TWalk& walk, const TPixelRows& u, int first, int last, int t
         for (int tx = 0; tx < u.Width; tx += tileWidth) {
             const int xEnd = std::min(tx + tileWidth, u.Width);
             for (int y = ty; y < yEnd; ++y) {
-                std::uint8_t* row = u.Bits + u.Stride * y;
+                std::uint8_t* row = u.Bits + std::ptrdiff_t(u.Stride) * y;
                 for (int x = tx; x < xEnd; ++x)
-                    CopyPixel(row + kBytesPerPixel * x, walk.Origin + (walk.DownColumn * y + walk.AlongRow * x));
+                    CopyPixel(row + kBytesPerPixel * std::ptrdiff_t(x),
+                              walk.Origin + (walk.DownColumn * y + walk.AlongRow * x));
             }
         }
     }

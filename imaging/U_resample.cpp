@@ -162,6 +162,8 @@ TPlan MakePlan(const QImage& source, int width, int height, const TRect& area, T
 void Resample(const TBitmap& source, TBitmap& destination)
 {
     const int width = destination.GetWidth(), height = destination.GetHeight();
+    // The whole destination: its right edge is its width, its bottom its height.
+    // NOLINTNEXTLINE(readability-suspicious-call-argument)
     ResampleArea(source, width, height, Rect(0, 0, width, height), destination);
 }
 
@@ -177,7 +179,7 @@ void ResampleArea(const TBitmap& source, int width, int height, const TRect& are
 
     // A shared copy of the source pixels: should the destination be the
     // source itself, its first write detaches it and this copy stays intact.
-    const QImage pixels = source.Image();
+    const QImage pixels = source.Image();  // NOLINT(performance-unnecessary-copy-initialization)
     const TPlan plan = MakePlan(pixels, width, height, area, destination);
     const int workers = WorkerCount(plan);
     // Everything that can fail to allocate is had before the first write.

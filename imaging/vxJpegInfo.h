@@ -50,7 +50,7 @@ private:
     int Depth = 0;
     // Bytes and list lines that this reader may still go through, so that
     // overlapping entries cannot multiply the work.
-    std::uint64_t Budget = 16 * 0x10000;
+    std::uint64_t Budget = std::uint64_t(16) * 0x10000;
 };
 
 // True when the file's EXIF data was found and IFD0 with its chain was read.

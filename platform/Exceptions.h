@@ -12,11 +12,15 @@ public:
     std::string Message;
 };
 
+// Name and Base are a class's name and its base: neither can stand in
+// parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define PELLIMAR_EXCEPTION(Name, Base) \
     class Name : public Base {         \
     public:                            \
         using Base::Base;              \
     }
+// NOLINTEND(bugprone-macro-parentheses)
 
 PELLIMAR_EXCEPTION(EStreamError, Exception);
 PELLIMAR_EXCEPTION(EFCreateError, EStreamError);

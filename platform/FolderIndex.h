@@ -60,7 +60,7 @@ bool KeepsFileIdentities(const TNativePath& path);
 // The index of a native folder path: the kept one while the folder's
 // TFileIdentity is unchanged, else read anew; never kept on a file system
 // that does not keep identities. Null when the folder cannot be read.
-std::shared_ptr<const TFolderIndex> IndexFolder(const TNativePath& folder);
+std::shared_ptr<const TFolderIndex> IndexFolder(const TNativePath& path);
 
 // How many times a folder was read for an index, for tests and benchmarks.
 std::uint64_t FolderReads();

@@ -263,7 +263,7 @@ TColor TCanvas::Pixel(int x, int y) const
 {
     if (!Bitmap_ || x < 0 || y < 0 || x >= Bitmap_->GetWidth() || y >= Bitmap_->GetHeight())
         return 0xFFFFFFFF;
-    const std::uint8_t* p = Bitmap_->Image_.constScanLine(y) + 3 * x;
+    const std::uint8_t* p = Bitmap_->Image_.constScanLine(y) + 3 * std::ptrdiff_t(x);
     return TColor(p[2]) | TColor(p[1]) << 8 | TColor(p[0]) << 16;
 }
 
@@ -281,7 +281,7 @@ void TCanvas::SetPixel(int x, int y, TColor color)
 {
     if (!Bitmap_ || x < 0 || y < 0 || x >= Bitmap_->GetWidth() || y >= Bitmap_->GetHeight())
         return;
-    std::uint8_t* p = Bitmap_->Image_.scanLine(y) + 3 * x;
+    std::uint8_t* p = Bitmap_->Image_.scanLine(y) + 3 * std::ptrdiff_t(x);
     p[0] = std::uint8_t(color >> 16);
     p[1] = std::uint8_t(color >> 8);
     p[2] = std::uint8_t(color);
@@ -329,7 +329,7 @@ void NearestStretch(const QImage& source, QImage& target, const TRect& rect)
     for (int y = top; y < bottom; ++y) {
         const std::uint8_t* from =
             source.constScanLine(int(std::int64_t(y - rect.Top) * source.height() / rect.Height()));
-        std::uint8_t* to = target.scanLine(y) + 3 * left;
+        std::uint8_t* to = target.scanLine(y) + 3 * std::ptrdiff_t(left);
         for (const int column : columns) {
             to[0] = from[column];
             to[1] = from[column + 1];

@@ -94,8 +94,8 @@ std::string Quote(std::string_view text)
 {
     std::string out = "\"";
     for (const char c : text) {
-        const auto e = std::find_if(std::begin(Escapes), std::end(Escapes),
-                                    [c](const auto& p) { return p.first == c; });
+        const auto* const e =
+            std::find_if(std::begin(Escapes), std::end(Escapes), [c](const auto& p) { return p.first == c; });
         if (e != std::end(Escapes)) {
             out += '\\';
             out += e->second;
@@ -122,8 +122,8 @@ std::optional<std::string> Unquote(std::string_view& line)
             if (++i == line.size())
                 return std::nullopt;
             const char letter = line[i];
-            const auto e = std::find_if(std::begin(Escapes), std::end(Escapes),
-                                        [letter](const auto& p) { return p.second == letter; });
+            const auto* const e = std::find_if(std::begin(Escapes), std::end(Escapes),
+                                               [letter](const auto& p) { return p.second == letter; });
             if (e == std::end(Escapes))
                 return std::nullopt;
             c = e->first;

@@ -175,9 +175,10 @@ void IndexeMois(TMoisLu& indexation, const AnsiString& racine, const AnsiString&
 // Adds the year's month paths, in listing order.
 void ParcourtMois(std::vector<AnsiString>& chemins, const AnsiString& racine, const AnsiString& annee)
 {
+    const AnsiString dossier = annee + "\\";
     for (const AnsiString& mois : ListMonthsAsListed(racine, annee))
         if (!CoupeLaLigne(mois))
-            chemins.push_back(ShortString(annee + "\\" + mois));
+            chemins.push_back(ShortString(dossier + mois));
 }
 
 // Threads that read and split months at once, one of them filing at a

@@ -65,7 +65,7 @@ void TRenumerotation::RepareAvant(int i)
         return;
     const AnsiString t = Temporaire(i);
     const AnsiString tInfo = TemporaireInfo(i);
-    if (Etat_.Copies.count(i) > 0) {
+    if (Etat_.Copies.contains(i)) {
         // Whole copies: what is left of the sources goes, when the copies
         // are still theirs.
         if (Copie(p.Photo, p.IdPhoto, t))

@@ -58,7 +58,7 @@ constexpr TPrintDialogOptions BD_imprime{true, true, true};
 // outside the code page would name another file.
 AnsiString ChosenFile(const QString& fileName)
 {
-    const AnsiString name = ToAnsi(fileName);
+    AnsiString name = ToAnsi(fileName);
     if (fileName.contains(QChar('\\')) || FromAnsi(name) != fileName)
         return {};
     return name;

@@ -58,6 +58,8 @@ RUN_PACKAGES=(xdg-utils)
 DISPLAY_PACKAGES=(xvfb xauth openbox xdotool imagemagick x11-utils)
 # The scripts' own tools: scripts/bench and the tests of these scripts.
 SCRIPT_PACKAGES=(python3)
+# The C++ checkers: scripts/format and scripts/tidy.
+LINT_PACKAGES=(clang-format clang-tidy)
 # The benchmarks' library, their libjpeg-turbo anchor and the keyword
 # rebuild's anchor.
 BENCH_PACKAGES=(libbenchmark-dev libturbojpeg0-dev ripgrep)
