@@ -124,8 +124,7 @@ std::vector<AnsiString> ListMonths(const AnsiString& root, const AnsiString& yea
     return Sorted(ListMonthsAsListed(root, year));
 }
 
-std::vector<AnsiString> ListPhotos(const AnsiString& root, const AnsiString& year,
-                                   const AnsiString& month)
+std::vector<AnsiString> ListPhotos(const AnsiString& root, const AnsiString& year, const AnsiString& month)
 {
     std::vector<AnsiString> names;
     const AnsiString mask = root + "\\" + year + "\\" + month + "\\*.jpg";

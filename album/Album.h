@@ -30,8 +30,7 @@ std::vector<AnsiString> ListMonths(const AnsiString& root, const AnsiString& yea
 // The same years and months in the order the folder lists them.
 std::vector<AnsiString> ListYearsAsListed(const AnsiString& root);
 std::vector<AnsiString> ListMonthsAsListed(const AnsiString& root, const AnsiString& year);
-std::vector<AnsiString> ListPhotos(const AnsiString& root, const AnsiString& year,
-                                   const AnsiString& month);
+std::vector<AnsiString> ListPhotos(const AnsiString& root, const AnsiString& year, const AnsiString& month);
 
 // "YYYY\MM\NNN", cut to a short string; append ".jpg" or ".txt".
 AnsiString PhotoPath(const AnsiString& year, const AnsiString& month, const AnsiString& photo);

@@ -14,8 +14,6 @@ namespace {
 // Waiting: wanted, but not to be decoded before LookAhead.
 enum class TPreloadState { Waiting, Queued, Decoding, Ready, Failed };
 
-
-
 struct TDecoded {
     QImage Pixels;
     std::optional<TFileIdentity> Identity;  // none: the preload failed
@@ -185,9 +183,10 @@ bool TPreloader::StartsAtOnce(const std::shared_ptr<TEntry>& entry) const
 
 std::size_t TPreloader::Surplus() const
 {
-    const auto waiting = std::size_t(std::count_if(Entries_.begin(), Entries_.end(), [](const std::shared_ptr<TEntry>& e) {
-        return e->State == TPreloadState::Waiting || e->State == TPreloadState::Queued;
-    }));
+    const auto waiting =
+        std::size_t(std::count_if(Entries_.begin(), Entries_.end(), [](const std::shared_ptr<TEntry>& e) {
+            return e->State == TPreloadState::Waiting || e->State == TPreloadState::Queued;
+        }));
     return Released_.size() - std::min(Released_.size(), waiting);
 }
 
@@ -270,14 +269,12 @@ void TPreloader::Deliver(const AnsiString& fileName, TIJpeg& jpeg)
             return;
         // One queued behind other photos' decodes, or not yet queued, is
         // not waited for: the view decodes it.
-        if ((entry->State == TPreloadState::Queued && !StartsAtOnce(entry)) ||
-            entry->State == TPreloadState::Waiting) {
+        if ((entry->State == TPreloadState::Queued && !StartsAtOnce(entry)) || entry->State == TPreloadState::Waiting) {
             Drop(entry);
             return;
         }
-        Finished_.wait(lock, [&] {
-            return entry->State != TPreloadState::Queued && entry->State != TPreloadState::Decoding;
-        });
+        Finished_.wait(
+            lock, [&] { return entry->State != TPreloadState::Queued && entry->State != TPreloadState::Decoding; });
         if (entry->State == TPreloadState::Failed) {
             Drop(entry);
             return;

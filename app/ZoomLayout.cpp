@@ -8,8 +8,7 @@ float FitScale(int areaWidth, int areaHeight, int pictureWidth, int pictureHeigh
     return float(std::min(double(areaWidth) / pictureWidth, double(areaHeight) / pictureHeight));
 }
 
-float LayoutScale(int windowWidth, int windowHeight, int photoWidth, int photoHeight, TZoomMode mode,
-                  bool fullScreen)
+float LayoutScale(int windowWidth, int windowHeight, int photoWidth, int photoHeight, TZoomMode mode, bool fullScreen)
 {
     const int height = fullScreen ? windowHeight : windowHeight - 55;
     float s = FitScale(windowWidth, height, photoWidth, photoHeight);

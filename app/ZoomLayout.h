@@ -18,8 +18,7 @@ float FitScale(int areaWidth, int areaHeight, int pictureWidth, int pictureHeigh
 // The scale that fits a w x h photo into a window of outer size W x H (the
 // menu and frame take 55 pixels outside full screen), then the mode's rule:
 // 1 in "1:1", at most 1 in "Retaille si trop grand".
-float LayoutScale(int windowWidth, int windowHeight, int photoWidth, int photoHeight, TZoomMode mode,
-                  bool fullScreen);
+float LayoutScale(int windowWidth, int windowHeight, int photoWidth, int photoHeight, TZoomMode mode, bool fullScreen);
 // Each side times the scale, in double precision, truncated.
 TViewSize ScaledSize(int photoWidth, int photoHeight, float scale);
 

@@ -82,33 +82,43 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
 
-    benchmark::RegisterBenchmark("Settings/OpenKey/20000", [](benchmark::State& state) {
-        OpenKey(state, BigKey, 1);
-    })->UseRealTime()->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Settings/OpenKey/2000x10", [](benchmark::State& state) {
-        OpenKey(state, SmallKey, 10);
-    })->UseRealTime()->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Settings/ValueExists/20000", [](benchmark::State& state) {
-        Work();
-        TRegistry settings;
-        settings.OpenKey(BigKey, false);
-        for (auto _ : state)
-            benchmark::DoNotOptimize(settings.ValueExists("V10000"));
-    })->UseRealTime()->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Lookup/MissingComment", [](benchmark::State& state) {
-        const AnsiString comment = Utf8ToAnsi(Work().Month) + "\\05000.txt";
-        for (auto _ : state)
-            benchmark::DoNotOptimize(FileExists(comment));
-    })->UseRealTime()->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Lookup/ReadFolder", [](benchmark::State& state) {
-        const std::string month = Work().Month;
-        for (auto _ : state) {
-            DIR* dir = ::opendir(month.c_str());
-            while (const dirent* e = ::readdir(dir))
-                benchmark::DoNotOptimize(e->d_name[0]);
-            ::closedir(dir);
-        }
-    })->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Settings/OpenKey/20000", [](benchmark::State& state) { OpenKey(state, BigKey, 1); })
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Settings/OpenKey/2000x10",
+                                 [](benchmark::State& state) { OpenKey(state, SmallKey, 10); })
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Settings/ValueExists/20000",
+                                 [](benchmark::State& state) {
+                                     Work();
+                                     TRegistry settings;
+                                     settings.OpenKey(BigKey, false);
+                                     for (auto _ : state)
+                                         benchmark::DoNotOptimize(settings.ValueExists("V10000"));
+                                 })
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Lookup/MissingComment",
+                                 [](benchmark::State& state) {
+                                     const AnsiString comment = Utf8ToAnsi(Work().Month) + "\\05000.txt";
+                                     for (auto _ : state)
+                                         benchmark::DoNotOptimize(FileExists(comment));
+                                 })
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Lookup/ReadFolder",
+                                 [](benchmark::State& state) {
+                                     const std::string month = Work().Month;
+                                     for (auto _ : state) {
+                                         DIR* dir = ::opendir(month.c_str());
+                                         while (const dirent* e = ::readdir(dir))
+                                             benchmark::DoNotOptimize(e->d_name[0]);
+                                         ::closedir(dir);
+                                     }
+                                 })
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
 
     benchmark::AddCustomContext("pair:Settings, reading 20 000 values vs 10 times 2 000",
                                 "Settings/OpenKey/20000 Settings/OpenKey/2000x10 1.5");

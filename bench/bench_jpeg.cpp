@@ -39,7 +39,6 @@
 #include <unistd.h>
 #include <vector>
 
-
 namespace {
 
 constexpr int kWidth = 6000;
@@ -160,8 +159,7 @@ std::vector<std::uint8_t> Encode(const Pixels& bgr, const Encoding& how)
         cinfo.comp_info[0].v_samp_factor = how.LumaVertical;
         cinfo.restart_in_rows = how.RestartRows;
     };
-    const std::string jpeg =
-        CompressJpeg(encoding, [&](int y) { return bgr.data() + std::size_t(y) * kWidth * 3; });
+    const std::string jpeg = CompressJpeg(encoding, [&](int y) { return bgr.data() + std::size_t(y) * kWidth * 3; });
     return std::vector<std::uint8_t>(jpeg.begin(), jpeg.end());
 }
 
@@ -196,7 +194,8 @@ struct Photos {
     {
         ExifIfd ifd0;
         ifd0.Orientation(6);
-        const std::string jpeg = InsertAfterSoi(std::string(bytes.begin(), bytes.end()), ExifApp1(ifd0, ExifByteOrder::Intel));
+        const std::string jpeg =
+            InsertAfterSoi(std::string(bytes.begin(), bytes.end()), ExifApp1(ifd0, ExifByteOrder::Intel));
         return {jpeg.begin(), jpeg.end()};
     }
     Photo Synthetic;
@@ -353,7 +352,8 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("DeferredLoad/camera", DeferredLoad, &photos.Camera)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
-    benchmark::AddCustomContext("pair:deferred load, camera photo", "DeferredLoad/camera FullDecode/camera/subject 0.01");
+    benchmark::AddCustomContext("pair:deferred load, camera photo",
+                                "DeferredLoad/camera FullDecode/camera/subject 0.01");
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

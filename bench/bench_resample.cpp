@@ -117,15 +117,24 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
 
-    benchmark::RegisterBenchmark("Resample", [](benchmark::State& state) {
-        ResampleInto(state, [](const TBitmap& source, TBitmap& destination) { Resample(source, destination); });
-    })->UseRealTime()->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("QtSmooth/RGB32", [](benchmark::State& state) {
-        QtSmooth(state, Pictures().Rgb32);
-    })->UseRealTime()->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("ResampleReference", [](benchmark::State& state) {
-        ResampleInto(state, [](TBitmap& source, TBitmap& destination) { ResampleReference(source, destination); });
-    })->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(
+        "Resample",
+        [](benchmark::State& state) {
+            ResampleInto(state, [](const TBitmap& source, TBitmap& destination) { Resample(source, destination); });
+        })
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("QtSmooth/RGB32", [](benchmark::State& state) { QtSmooth(state, Pictures().Rgb32); })
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(
+        "ResampleReference",
+        [](benchmark::State& state) {
+            ResampleInto(state, [](TBitmap& source, TBitmap& destination) { ResampleReference(source, destination); });
+        })
+        ->Iterations(1)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
 
     benchmark::AddCustomContext("pair:Resample vs Qt smooth scaling, RGB32", "Resample QtSmooth/RGB32 1.0");
     benchmark::AddCustomContext("speedup:Resample over the test oracle (plain per-pixel resampler)",

@@ -46,12 +46,20 @@ constexpr int Vocabulary = 20000;
 constexpr int CommentsPerMonth = 84;
 
 // Syllables in Windows-1252; about one word in five holds an accent.
-const char* const Syllables[] = {"ba", "be", "bo", "ca", "ce", "co", "da", "de", "di", "fa", "fo", "ga",
-                                 "la", "le", "li", "lo", "ma", "me", "mi", "mo", "na", "ne", "no", "pa",
-                                 "pe", "po", "ra", "re", "ri", "ro", "sa", "se", "so", "ta", "te", "ti",
-                                 "to", "va", "ve", "vi", "ch", "ou", "an", "on", "in", "eau", "ille", "gn",
-                                 "r", "s", "t", "mer", "val", "port"};
-const char* const Accents[] = {"\xE9", "\xE8", "\xEA", "\xE0", "\xE7" "a", "\xF4", "\xEE", "\xFB", "\xEB"};
+const char* const Syllables[] = {
+    "ba", "be", "bo", "ca", "ce", "co", "da", "de", "di", "fa",  "fo",   "ga", "la", "le", "li", "lo",  "ma",  "me",
+    "mi", "mo", "na", "ne", "no", "pa", "pe", "po", "ra", "re",  "ri",   "ro", "sa", "se", "so", "ta",  "te",  "ti",
+    "to", "va", "ve", "vi", "ch", "ou", "an", "on", "in", "eau", "ille", "gn", "r",  "s",  "t",  "mer", "val", "port"};
+const char* const Accents[] = {"\xE9",
+                               "\xE8",
+                               "\xEA",
+                               "\xE0",
+                               "\xE7"
+                               "a",
+                               "\xF4",
+                               "\xEE",
+                               "\xFB",
+                               "\xEB"};
 
 std::vector<AnsiString> MakeVocabulary(std::mt19937& random)
 {
@@ -302,8 +310,14 @@ void BareWrite(benchmark::State& state, bool durable)
     }
 }
 
-void BM_BareWrite(benchmark::State& state) { BareWrite(state, false); }
-void BM_BareDurableWrite(benchmark::State& state) { BareWrite(state, true); }
+void BM_BareWrite(benchmark::State& state)
+{
+    BareWrite(state, false);
+}
+void BM_BareDurableWrite(benchmark::State& state)
+{
+    BareWrite(state, true);
+}
 
 // --- Search -------------------------------------------------------------------
 
@@ -398,7 +412,8 @@ int main(int argc, char** argv)
     QDir::setCurrent(album.Dir.path());  // the window's base.alb
 
     benchmark::AddCustomContext("figure:Memory of the loaded index", IndexMemory());
-    benchmark::AddCustomContext("pair:Rebuild vs a bare listing and read", "Rebuild/ParcourtAnnees Rebuild/BareListAndRead 1.5");
+    benchmark::AddCustomContext("pair:Rebuild vs a bare listing and read",
+                                "Rebuild/ParcourtAnnees Rebuild/BareListAndRead 1.5");
     benchmark::AddCustomContext("pair:Rebuild vs rg -l of a word, all threads",
                                 "Rebuild/ParcourtAnnees Rebuild/RipgrepList 1.0");
     benchmark::AddCustomContext("pair:ChargeBase vs a bare read and split", "Load/ChargeBase Load/BareReadAndSplit 3");

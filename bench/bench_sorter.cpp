@@ -50,7 +50,8 @@ std::vector<unsigned char> PhotoBytes()
             seed = seed * 1664525u + 1013904223u;
             const int grain = int(seed >> 28) - 8;
             const bool hill = y > 2600 + int(300 * std::sin(x / 700.0));
-            const int base[3] = {hill ? 60 : 90 + y / 40, hill ? 140 - y / 100 : 120 + y / 50, hill ? 50 : 200 - y / 30};
+            const int base[3] = {hill ? 60 : 90 + y / 40, hill ? 140 - y / 100 : 120 + y / 50,
+                                 hill ? 50 : 200 - y / 30};
             for (int c = 0; c < 3; ++c)
                 row[3 * x + c] = (unsigned char)std::clamp(base[c] + grain, 0, 255);
         }
@@ -95,7 +96,8 @@ struct Fixture {
         Window.show();
         QCoreApplication::processEvents();  // exposed: a repaint paints
         for (int i = 1; i <= StripPhotos; ++i)
-            List.Ajoute(Utf8ToAnsi(Root.path().toStdString()) + "/strip/", QStringLiteral("%1.jpg").arg(i).toStdString());
+            List.Ajoute(Utf8ToAnsi(Root.path().toStdString()) + "/strip/",
+                        QStringLiteral("%1.jpg").arg(i).toStdString());
     }
     static void WriteMonth(const std::string& root)
     {
@@ -244,8 +246,14 @@ BENCHMARK(BM_StripScroll)->Name("Strip/Scroll")->Unit(benchmark::kMillisecond)->
 BENCHMARK(BM_BareEighths)->Name("Strip/FiveBareEighths")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Preview)->Name("Preview/Half")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareHalf)->Name("Preview/BareHalf")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_SaveReversed, Linux, LinuxRoot)->Name("Save/Reversed999")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_BareRenames, Linux, LinuxRoot)->Name("Save/BareRenames")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SaveReversed, Linux, LinuxRoot)
+    ->Name("Save/Reversed999")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_BareRenames, Linux, LinuxRoot)
+    ->Name("Save/BareRenames")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_SaveReversed, ExFat, ExFatRoot)
     ->Name("Save/ExFatReversed999")
     ->Unit(benchmark::kMillisecond)
@@ -270,8 +278,9 @@ int main(int argc, char** argv)
                                 "Preview/Half Preview/BareHalf 0.5");
     benchmark::AddCustomContext("pair:Save of 999 photos with comments, reversed, vs 2 x 999 x 2 bare renames",
                                 "Save/Reversed999 Save/BareRenames 2");
-    benchmark::AddCustomContext("pair:Save of 999 photos with comments on exFAT, reversed, vs 2 x 999 x 2 bare renames there",
-                                "Save/ExFatReversed999 Save/ExFatBareRenames 3");
+    benchmark::AddCustomContext(
+        "pair:Save of 999 photos with comments on exFAT, reversed, vs 2 x 999 x 2 bare renames there",
+        "Save/ExFatReversed999 Save/ExFatBareRenames 3");
     Fixture fixture;
     Bench = &fixture;
     benchmark::Initialize(&argc, argv);

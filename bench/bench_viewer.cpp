@@ -19,8 +19,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/UiApplication.h"
 
-#include "JpegEncoder.h"
 #include "tools/ExifWriter.h"
+#include "JpegEncoder.h"
 
 #include <QAction>
 #include <QApplication>

@@ -19,7 +19,8 @@ const std::string& ScratchFile()
 {
     static const std::string path = [] {
         const std::filesystem::path shm = "/dev/shm";
-        const std::filesystem::path dir = std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
+        const std::filesystem::path dir =
+            std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path();
         return (dir / ("fuzz_exif." + std::to_string(getpid()) + ".jpg")).string();
     }();
     return path;

@@ -5,10 +5,10 @@
 #include "platform/SafeFile.h"
 
 #include <algorithm>
-#include <unistd.h>
 #include <cstring>
 #include <new>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -84,7 +84,8 @@ void EndStaging(j_compress_ptr cinfo)
 void AttachOutput(j_compress_ptr cinfo, Output& output)
 {
     auto* const common = reinterpret_cast<j_common_ptr>(cinfo);
-    auto* dest = static_cast<StagedDestination*>((*cinfo->mem->alloc_small)(common, JPOOL_PERMANENT, sizeof(StagedDestination)));
+    auto* dest =
+        static_cast<StagedDestination*>((*cinfo->mem->alloc_small)(common, JPOOL_PERMANENT, sizeof(StagedDestination)));
     dest->staging = static_cast<JOCTET*>((*cinfo->mem->alloc_small)(common, JPOOL_PERMANENT, kStagingBytes));
     dest->output = &output;
     dest->pub.init_destination = StartStaging;
@@ -134,7 +135,8 @@ void WriteRows(j_compress_ptr cinfo, const JPEG_CORE_PROPERTIES& p)
 {
     JSAMPARRAY spread = nullptr;
     if (p.DIBChannels == 1)
-        spread = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE, cinfo->image_width * 3, 1);
+        spread =
+            (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE, cinfo->image_width * 3, 1);
     while (cinfo->next_scanline < cinfo->image_height) {
         JSAMPROW row = DibRow(p, int(cinfo->next_scanline));
         if (spread) {
@@ -196,11 +198,10 @@ struct ReadMode {
 };
 
 constexpr ReadMode kReadModes[] = {
-    {IJL_JFILE_READPARAMS, true, 0},       {IJL_JBUFF_READPARAMS, false, 0},
-    {IJL_JFILE_READWHOLEIMAGE, true, 1},   {IJL_JBUFF_READWHOLEIMAGE, false, 1},
-    {IJL_JFILE_READONEHALF, true, 2},      {IJL_JBUFF_READONEHALF, false, 2},
-    {IJL_JFILE_READONEQUARTER, true, 4},   {IJL_JBUFF_READONEQUARTER, false, 4},
-    {IJL_JFILE_READONEEIGHTH, true, 8},    {IJL_JBUFF_READONEEIGHTH, false, 8},
+    {IJL_JFILE_READPARAMS, true, 0},      {IJL_JBUFF_READPARAMS, false, 0},     {IJL_JFILE_READWHOLEIMAGE, true, 1},
+    {IJL_JBUFF_READWHOLEIMAGE, false, 1}, {IJL_JFILE_READONEHALF, true, 2},     {IJL_JBUFF_READONEHALF, false, 2},
+    {IJL_JFILE_READONEQUARTER, true, 4},  {IJL_JBUFF_READONEQUARTER, false, 4}, {IJL_JFILE_READONEEIGHTH, true, 8},
+    {IJL_JBUFF_READONEEIGHTH, false, 8},
 };
 
 int CheckRecord(const JPEG_CORE_PROPERTIES* props)
@@ -270,18 +271,30 @@ int ijlWrite(JPEG_CORE_PROPERTIES* props, int mode)
 const char* ijlErrorStr(int code)
 {
     switch (code) {
-    case IJL_OK: return "No error";
-    case IJL_INVALID_ARGUMENT: return "Invalid argument or mode";
-    case IJL_NOT_INITIALIZED: return "Codec record not initialised";
-    case IJL_FILE_ERROR: return "Cannot open, read or write the file";
-    case IJL_BAD_JPEG: return "Not a valid JPEG stream";
-    case IJL_UNSUPPORTED_COLOR: return "Unsupported colour format";
-    case IJL_INVALID_DIB: return "Pixel buffer missing or not of the image's size";
-    case IJL_BUFFER_TOO_SMALL: return "Output buffer too small";
-    case IJL_OUT_OF_MEMORY: return "Out of memory";
-    case IJL_INVALID_QUALITY: return "Quality outside 0 to 100";
-    case IJL_INVALID_SIZE: return "Image size out of range";
-    default: return "Unknown error";
+    case IJL_OK:
+        return "No error";
+    case IJL_INVALID_ARGUMENT:
+        return "Invalid argument or mode";
+    case IJL_NOT_INITIALIZED:
+        return "Codec record not initialised";
+    case IJL_FILE_ERROR:
+        return "Cannot open, read or write the file";
+    case IJL_BAD_JPEG:
+        return "Not a valid JPEG stream";
+    case IJL_UNSUPPORTED_COLOR:
+        return "Unsupported colour format";
+    case IJL_INVALID_DIB:
+        return "Pixel buffer missing or not of the image's size";
+    case IJL_BUFFER_TOO_SMALL:
+        return "Output buffer too small";
+    case IJL_OUT_OF_MEMORY:
+        return "Out of memory";
+    case IJL_INVALID_QUALITY:
+        return "Quality outside 0 to 100";
+    case IJL_INVALID_SIZE:
+        return "Image size out of range";
+    default:
+        return "Unknown error";
     }
 }
 

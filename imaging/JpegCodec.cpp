@@ -60,6 +60,5 @@ std::uint8_t* DibRow(const JPEG_CORE_PROPERTIES& p, int y)
 
 bool DibMatches(const JPEG_CORE_PROPERTIES& p, long width, long height)
 {
-    return p.DIBBytes && p.DIBPadBytes >= 0 && p.DIBWidth == width &&
-           (p.DIBHeight == height || p.DIBHeight == -height);
+    return p.DIBBytes && p.DIBPadBytes >= 0 && p.DIBWidth == width && (p.DIBHeight == height || p.DIBHeight == -height);
 }

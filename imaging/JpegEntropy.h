@@ -138,7 +138,7 @@ private:
     std::size_t Next_;  // the next byte to load
     std::uint64_t Buffer_ = 0;
     int Bits_ = 0;
-    std::uint64_t Loaded_ = 0;  // bits loaded since the start, the zeros past the end too
+    std::uint64_t Loaded_ = 0;        // bits loaded since the start, the zeros past the end too
     std::uint64_t End_ = UINT64_MAX;  // where the data ends, once met
 };
 
@@ -225,7 +225,7 @@ private:
     void Byte(std::uint8_t byte);
 
     std::vector<std::uint8_t>& Out_;
-    std::size_t Used_;  // bytes of Out_ written
+    std::size_t Used_;          // bytes of Out_ written
     std::uint64_t Buffer_ = 0;  // the bits not written yet, the latest lowest
     int Bits_ = 0;
 };

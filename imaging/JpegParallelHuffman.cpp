@@ -293,7 +293,8 @@ TMcuStart TMcuMap::At(std::int64_t mcu) const
 
 TScanBits TMcuMap::BitsAt(const THuffmanScan& scan, std::uint64_t bit) const
 {
-    const std::size_t chunk = std::size_t(std::upper_bound(ChunkBits_.begin(), ChunkBits_.end(), bit) - ChunkBits_.begin()) - 1;
+    const std::size_t chunk =
+        std::size_t(std::upper_bound(ChunkBits_.begin(), ChunkBits_.end(), bit) - ChunkBits_.begin()) - 1;
     return TScanBits::At(scan.Data, scan.Size, ChunkBytes_[chunk], bit - ChunkBits_[chunk]);
 }
 

@@ -59,12 +59,12 @@ private:
     struct TSegment {
         const TMcuStart* Starts;  // MCU First and on
         std::int64_t First;
-        std::uint64_t Bit;  // of the chunk the starts count from
+        std::uint64_t Bit;                     // of the chunk the starts count from
         std::uint32_t Dc[kMaxScanComponents];  // what the starts' DC sums lack
     };
     std::vector<std::vector<TMcuStart>> Starts_;
     std::vector<TSegment> Segments_;
-    std::vector<std::size_t> ChunkBytes_;  // where each chunk begins
+    std::vector<std::size_t> ChunkBytes_;   // where each chunk begins
     std::vector<std::uint64_t> ChunkBits_;  // and its first bit
     int Redecoded_ = 0;
 };

@@ -251,8 +251,8 @@ void InkToBgr(const JSAMPLE* ink, std::uint8_t* bgr, JDIMENSION width, bool inve
 
 void ReadInkRows(j_decompress_ptr cinfo, const ReadJob& job)
 {
-    JSAMPARRAY ink = (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE,
-                                                 cinfo->output_width * 4, 1);
+    JSAMPARRAY ink =
+        (*cinfo->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE, cinfo->output_width * 4, 1);
     const JDIMENSION end = EndOfRows(cinfo, job);
     while (cinfo->output_scanline < end) {
         std::uint8_t* row = RowFor(job, cinfo->output_scanline);
@@ -324,9 +324,11 @@ int ReadStripe(const JPEG_CORE_PROPERTIES& p, const std::vector<std::uint8_t>& j
     own.jprops.jpeg_comment = nullptr;
     const JDIMENSION rowsPerMcuRow = JDIMENSION(layout.McuHeight / denominator);
     const JDIMENSION first = JDIMENSION(stripe.First) * rowsPerMcuRow;
-    const JDIMENSION end = std::min(JDIMENSION(stripe.Last) * rowsPerMcuRow, Scaled(JDIMENSION(layout.Height), denominator));
-    const ReadJob job{&own, -1, jpeg.data(), jpeg.size(), denominator,
-                      JDIMENSION(stripe.First - stripe.DecodeFirst) * rowsPerMcuRow, first, end - first};
+    const JDIMENSION end =
+        std::min(JDIMENSION(stripe.Last) * rowsPerMcuRow, Scaled(JDIMENSION(layout.Height), denominator));
+    const ReadJob job{&own,        -1,          jpeg.data(),
+                      jpeg.size(), denominator, JDIMENSION(stripe.First - stripe.DecodeFirst) * rowsPerMcuRow,
+                      first,       end - first};
     jpeg_decompress_struct cinfo{};
     ErrorManager err{};
     cinfo.err = InitErrors(err);
@@ -436,8 +438,8 @@ bool SameImage(const TRestartLayout& layout, const jpeg_decompress_struct& cinfo
     return layout.Width == int(cinfo.image_width) && layout.Height == int(cinfo.image_height);
 }
 
-int StripesAtMarkers(const ReadJob& job, const std::uint8_t* data, std::size_t size, const jpeg_decompress_struct& cinfo,
-                     const StripePolicy& policy)
+int StripesAtMarkers(const ReadJob& job, const std::uint8_t* data, std::size_t size,
+                     const jpeg_decompress_struct& cinfo, const StripePolicy& policy)
 {
     TRestartLayout layout;
     if (!FindRestartLayout(data, size, layout) || !SameImage(layout, cinfo))
@@ -471,8 +473,8 @@ bool PlanFromCodes(const jpeg_decompress_struct& cinfo, const std::uint8_t* data
     return !plan.Stripes.empty();
 }
 
-int StripesFromCodes(const ReadJob& job, const std::uint8_t* data, std::size_t size, const jpeg_decompress_struct& cinfo,
-                     int chunks)
+int StripesFromCodes(const ReadJob& job, const std::uint8_t* data, std::size_t size,
+                     const jpeg_decompress_struct& cinfo, int chunks)
 {
     CodedStripes plan;
     if (!PlanFromCodes(cinfo, data, size, chunks, plan))
@@ -504,7 +506,8 @@ int ReadInStripes(jpeg_decompress_struct& cinfo, const ReadJob& job, const Strip
             data = fileBytes.data();
             size = fileBytes.size();
         }
-        return markers ? StripesAtMarkers(job, data, size, cinfo, policy) : StripesFromCodes(job, data, size, cinfo, chunks);
+        return markers ? StripesAtMarkers(job, data, size, cinfo, policy)
+                       : StripesFromCodes(job, data, size, cinfo, chunks);
     } catch (const std::bad_alloc&) {
         return IJL_OUT_OF_MEMORY;
     }

@@ -190,7 +190,8 @@ void StripeHeader(const std::uint8_t* data, const TRestartLayout& layout, const 
 
 std::vector<std::uint8_t> StripeJpeg(const std::uint8_t* data, const TRestartLayout& layout, const TStripe& stripe)
 {
-    const std::size_t firstInterval = std::size_t(std::int64_t(stripe.DecodeFirst) * layout.McusPerRow / layout.Interval);
+    const std::size_t firstInterval =
+        std::size_t(std::int64_t(stripe.DecodeFirst) * layout.McusPerRow / layout.Interval);
     const std::size_t lastInterval =
         std::size_t((std::int64_t(stripe.DecodeEnd) * layout.McusPerRow - 1) / layout.Interval);
     const std::size_t from = firstInterval == 0 ? layout.ScanStart : layout.Restarts[firstInterval - 1] + 2;

@@ -18,13 +18,13 @@
 struct TRestartLayout {
     int Width = 0;
     int Height = 0;
-    int McuHeight = 0;       // in image rows
+    int McuHeight = 0;  // in image rows
     int McusPerRow = 0;
     int McuRows = 0;
-    int Interval = 0;        // MCUs between two restart markers
-    std::size_t HeightField = 0;  // offset of the frame header's 2-byte height
-    std::size_t ScanStart = 0;    // the first byte of entropy-coded data
-    std::size_t ScanEnd = 0;      // the marker that ends the scan
+    int Interval = 0;                   // MCUs between two restart markers
+    std::size_t HeightField = 0;        // offset of the frame header's 2-byte height
+    std::size_t ScanStart = 0;          // the first byte of entropy-coded data
+    std::size_t ScanEnd = 0;            // the marker that ends the scan
     std::vector<std::size_t> Restarts;  // offset of each restart marker, in order
 };
 

@@ -29,14 +29,22 @@ TWalk WalkFor(const TPixelRows& s, int orientation)
     const std::uint8_t* bottomLeft = s.Bits + down * (s.Height - 1);
     const std::uint8_t* bottomRight = bottomLeft + right * (s.Width - 1);
     switch (orientation) {
-    case 2: return {topRight, -right, down};
-    case 3: return {bottomRight, -right, -down};
-    case 4: return {bottomLeft, right, -down};
-    case 5: return {topLeft, down, right};
-    case 6: return {bottomLeft, -down, right};
-    case 7: return {bottomRight, -down, -right};
-    case 8: return {topRight, down, -right};
-    default: return {topLeft, right, down};
+    case 2:
+        return {topRight, -right, down};
+    case 3:
+        return {bottomRight, -right, -down};
+    case 4:
+        return {bottomLeft, right, -down};
+    case 5:
+        return {topLeft, down, right};
+    case 6:
+        return {bottomLeft, -down, right};
+    case 7:
+        return {bottomRight, -down, -right};
+    case 8:
+        return {topRight, down, -right};
+    default:
+        return {topLeft, right, down};
     }
 }
 

@@ -227,8 +227,8 @@ bool TvxExifStream::MakeIsCanon(const TStringList& list)
     return SameText(list.Values("Make"), "Canon");
 }
 
-std::optional<AnsiString> TvxExifStream::ValueText(std::uint16_t type, std::uint32_t count,
-                                                   std::uint32_t value, std::uint32_t entry)
+std::optional<AnsiString> TvxExifStream::ValueText(std::uint16_t type, std::uint32_t count, std::uint32_t value,
+                                                   std::uint32_t entry)
 {
     const std::uint64_t size = ValueSize(type);
     if (size == 0)

@@ -5,10 +5,10 @@
 
 #include "platform/Graphics.h"
 
+#include <QString>
 #include <exception>
 #include <functional>
 #include <stdexcept>
-#include <QString>
 
 void SetApplicationTitle(const QString& title);
 const QString& ApplicationTitle();

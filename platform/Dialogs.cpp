@@ -89,6 +89,6 @@ bool ConfirmChosenFile(const TFileDialogRequest& request, const QString& fileNam
         return false;
     }
     return !request.OverwritePrompt ||
-           boxes.MessageDlg(QString::fromUtf8("%1 existe déjà.\rVoulez-vous le remplacer ?").arg(shown),
-                            mtWarning, mbYes | mbNo) == mrYes;
+           boxes.MessageDlg(QString::fromUtf8("%1 existe déjà.\rVoulez-vous le remplacer ?").arg(shown), mtWarning,
+                            mbYes | mbNo) == mrYes;
 }

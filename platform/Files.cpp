@@ -14,7 +14,10 @@
 
 namespace {
 
-bool IsDelimiter(char c) { return c == '\\' || c == '/'; }
+bool IsDelimiter(char c)
+{
+    return c == '\\' || c == '/';
+}
 
 AnsiString Slashes(AnsiString path)
 {
@@ -67,7 +70,10 @@ TNativePath Resolve(const AnsiString& path)
     return Respell(path);
 }
 
-bool IsHidden(const std::string& name) { return !name.empty() && name[0] == '.'; }
+bool IsHidden(const std::string& name)
+{
+    return !name.empty() && name[0] == '.';
+}
 
 int Attributes(const std::string& name, const struct stat& st)
 {
@@ -102,8 +108,7 @@ bool MatchFrom(const AnsiString& name, std::size_t n, const AnsiString& mask, st
             return MatchFrom(name, n, mask, m + 1);
         return MatchFrom(name, n + 1, mask, m + 1);
     }
-    return n < name.size() && AnsiUpperChar(name[n]) == AnsiUpperChar(c) &&
-           MatchFrom(name, n + 1, mask, m + 1);
+    return n < name.size() && AnsiUpperChar(name[n]) == AnsiUpperChar(c) && MatchFrom(name, n + 1, mask, m + 1);
 }
 
 // The source's bytes and permissions into the new file.
@@ -250,8 +255,7 @@ std::vector<TListedName> ListNames(const AnsiString& pattern, int attr)
 }
 
 TOpenFolder::TOpenFolder(const AnsiString& folder)
-    : Path_(folder), Native_(NativeFolder(folder)),
-      Fd_(::open(Native_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    : Path_(folder), Native_(NativeFolder(folder)), Fd_(::open(Native_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
 {
 }
 

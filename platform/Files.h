@@ -100,7 +100,7 @@ int OpenRegularFile(const TNativePath& nativePath, int access = O_RDONLY, struct
 // as spelled first, and looked up again only when nothing is there.
 int OpenFileToRead(const AnsiString& path, struct stat* st = nullptr);
 
-bool FileExists(const AnsiString& path);       // a file, not a folder
+bool FileExists(const AnsiString& path);  // a file, not a folder
 bool DirectoryExists(const AnsiString& path);
 // An existing entry that may not be written: no write permission bit, or
 // none for this user.

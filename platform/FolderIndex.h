@@ -14,8 +14,8 @@
 #include <vector>
 
 struct TFolderEntry {
-    std::string Disk;  // the name's bytes on disk
-    AnsiString Name;   // as the program sees it
+    std::string Disk;    // the name's bytes on disk
+    AnsiString Name;     // as the program sees it
     unsigned char Type;  // the listing's d_type: DT_DIR, DT_REG, DT_LNK, DT_UNKNOWN...
 };
 
@@ -45,8 +45,8 @@ private:
         bool Shared;
     };
 
-    std::vector<TFolderEntry> Entries_;  // in the order they were read
-    std::vector<TLink> Links_;           // one for each entry
+    std::vector<TFolderEntry> Entries_;                        // in the order they were read
+    std::vector<TLink> Links_;                                 // one for each entry
     std::unordered_map<AnsiString, std::size_t> ByUpperName_;  // the first entry of each chain
 };
 

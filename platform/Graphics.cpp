@@ -6,9 +6,9 @@
 
 #include <QBuffer>
 #include <QPainter>
-#include <sys/mman.h>
 #include <algorithm>
 #include <cstdlib>
+#include <sys/mman.h>
 #include <vector>
 
 // --- TGraphic ---------------------------------------------------------------
@@ -114,8 +114,8 @@ QImage ImageOver(void* pixels, int width, int height, QImageCleanupFunction rele
 {
     QImage image;
     if (pixels)
-        image = QImage(static_cast<uchar*>(pixels), width, height, RowBytesOf(width), QImage::Format_BGR888,
-                       release, info);
+        image =
+            QImage(static_cast<uchar*>(pixels), width, height, RowBytesOf(width), QImage::Format_BGR888, release, info);
     if (image.isNull()) {
         if (pixels)
             release(info);
@@ -149,7 +149,8 @@ QImage BlackImage(int width, int height)
         return ImageOver(pixels, width, height, &Unmap, new Mapping{pixels, bytes});
     }
     void* pixels = std::calloc(std::size_t(RowBytesOf(width)), std::size_t(height));
-    return ImageOver(pixels, width, height, [](void* p) { std::free(p); }, pixels);
+    return ImageOver(
+        pixels, width, height, [](void* p) { std::free(p); }, pixels);
 }
 
 // Pixels that the caller writes one and all: memory that held an earlier
@@ -157,7 +158,8 @@ QImage BlackImage(int width, int height)
 QImage WritableImage(int width, int height)
 {
     void* pixels = std::malloc(std::size_t(RowBytesOf(width)) * std::size_t(height));
-    return ImageOver(pixels, width, height, [](void* p) { std::free(p); }, pixels);
+    return ImageOver(
+        pixels, width, height, [](void* p) { std::free(p); }, pixels);
 }
 
 }  // namespace
@@ -270,8 +272,9 @@ TColor TCanvas::Pixel(int x, int y) const
 TRect TCanvas::ClipRect() const
 {
     if (Painter_) {
-        const QRect r = Painter_->hasClipping() ? Painter_->clipBoundingRect().toAlignedRect()
-                                                : QRect(0, 0, Painter_->device()->width(), Painter_->device()->height());
+        const QRect r = Painter_->hasClipping()
+                            ? Painter_->clipBoundingRect().toAlignedRect()
+                            : QRect(0, 0, Painter_->device()->width(), Painter_->device()->height());
         return Rect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
     }
     return Bitmap_ ? Rect(0, 0, Bitmap_->GetWidth(), Bitmap_->GetHeight()) : TRect{};

@@ -37,8 +37,7 @@ constexpr std::size_t MaxFileSize = 1 << 20;
 
 // Characters written as a backslash and a letter. A line break or a NUL
 // written as itself would cut the line.
-constexpr std::pair<char, char> Escapes[] = {
-    {'\\', '\\'}, {'"', '"'}, {'\n', 'n'}, {'\r', 'r'}, {'\0', '0'}};
+constexpr std::pair<char, char> Escapes[] = {{'\\', '\\'}, {'"', '"'}, {'\n', 'n'}, {'\r', 'r'}, {'\0', '0'}};
 
 // A value of another type (binary, expandable or multiple strings, ...),
 // kept as written: reading it is reading the wrong type.
@@ -338,7 +337,8 @@ std::unique_ptr<TSnapshot> Read(const TNativePath& file, const std::string& sect
     struct stat st;
     snapshot->Fd = OpenRegularFile(file, O_RDONLY, &st);
     std::string bytes;
-    if (snapshot->Fd < 0 || !ReadAtMost(snapshot->Fd, MaxFileSize + 1, bytes) || bytes.size() > MaxFileSize || !IsUtf8(bytes))
+    if (snapshot->Fd < 0 || !ReadAtMost(snapshot->Fd, MaxFileSize + 1, bytes) || bytes.size() > MaxFileSize ||
+        !IsUtf8(bytes))
         return nullptr;
     std::optional<TValues> values = Parse(bytes, section);
     if (!values)
@@ -373,8 +373,7 @@ std::optional<QString> KeyFile(const AnsiString& key)
         rest.remove_prefix(SoftwarePrefix.size());
     const QStringList parts = FromAnsi(AnsiString(rest)).split(u'\\');
     for (const QString& part : parts)
-        if (part.isEmpty() || part == u"." || part == u".." || part.contains(u'/') ||
-            part.contains(QChar(0)))
+        if (part.isEmpty() || part == u"." || part == u".." || part.contains(u'/') || part.contains(QChar(0)))
             return std::nullopt;  // no file name, or one outside the folder
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     if (config.isEmpty())
@@ -464,7 +463,7 @@ private:
     TNativePath File_;
     std::string Section_;
     std::unique_ptr<TSnapshot> Snapshot_;
-    std::optional<TValues> Pending_;  // the values of an update under way
+    std::optional<TValues> Pending_;         // the values of an update under way
     std::optional<AnsiString> PendingName_;  // the last value it wrote, if any
 };
 

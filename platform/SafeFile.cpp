@@ -42,8 +42,7 @@ void RemoveIfAbandoned(const TNativePath& path)
     if (fd < 0)
         return;
     struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        StillNamed(fd, path))
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamed(fd, path))
         ::unlink(path.c_str());
     ::close(fd);
 }
@@ -237,8 +236,7 @@ bool ReplaceFile(const TNativePath& target, std::string_view bytes)
     struct stat old;
     const bool replacing = ::stat(target.c_str(), &old) == 0;
     TFileReplacement file(target);
-    return file.Created() && (!replacing || file.SetMode(old.st_mode & 07777)) && file.Write(bytes) &&
-           file.Commit();
+    return file.Created() && (!replacing || file.SetMode(old.st_mode & 07777)) && file.Write(bytes) && file.Commit();
 }
 
 bool RenameWithoutReplacing(const TNativePath& from, const TNativePath& to)

@@ -18,8 +18,8 @@ public:
     {
         // Addresses go to their handler as they are; anything else is a
         // local folder or file.
-        const bool address = target.contains(QStringLiteral("://")) ||
-                             target.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive);
+        const bool address =
+            target.contains(QStringLiteral("://")) || target.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive);
         const QUrl url = address ? QUrl(target, QUrl::TolerantMode) : QUrl::fromLocalFile(target);
         if (!url.isValid())
             return false;
@@ -38,11 +38,16 @@ public:
             return seNoMailProgram;
         // xdg-email's exit status: 2 a file is missing, 3 no mail program.
         switch (Launch(program, {QStringLiteral("--attach"), fileName})) {
-        case NotStarted: return seAccessDenied;
-        case 0: return seStarted;
-        case 2: return seAttachmentMissing;
-        case 3: return seNoMailProgram;
-        default: return seMailFailed;
+        case NotStarted:
+            return seAccessDenied;
+        case 0:
+            return seStarted;
+        case 2:
+            return seAttachmentMissing;
+        case 3:
+            return seNoMailProgram;
+        default:
+            return seMailFailed;
         }
     }
 
@@ -82,8 +87,8 @@ private:
     {
         QProcess* running = process.get();
         QObject::connect(running, &QProcess::finished, running, [this, running] {
-            const auto it = std::find_if(Running_.begin(), Running_.end(),
-                                         [running](const auto& p) { return p.get() == running; });
+            const auto it =
+                std::find_if(Running_.begin(), Running_.end(), [running](const auto& p) { return p.get() == running; });
             if (it != Running_.end()) {
                 it->release()->deleteLater();
                 Running_.erase(it);

@@ -8,10 +8,10 @@
 // Results of a hand-over, numbered as the Windows shell numbers them: above
 // 32 the program started; anything else is an error.
 enum : int {
-    seNoMailProgram = 2,   // no mail program could be started
+    seNoMailProgram = 2,  // no mail program could be started
     seAttachmentMissing = 3,
-    seAccessDenied = 5,    // the mail program could not be run
-    seMailFailed = 31,     // it ran and could not make the message
+    seAccessDenied = 5,  // the mail program could not be run
+    seMailFailed = 31,   // it ran and could not make the message
     seStarted = 33,
 };
 

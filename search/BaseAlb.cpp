@@ -1,12 +1,12 @@
 #include "search/BaseAlb.h"
 
 #include "album/Album.h"
+#include "imaging/TaskPool.h"
 #include "platform/Exceptions.h"
 #include "platform/FileBytes.h"
 #include "platform/Files.h"
 #include "platform/SafeFile.h"
 #include "platform/Streams.h"
-#include "imaging/TaskPool.h"
 
 #include <algorithm>
 #include <atomic>

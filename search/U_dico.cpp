@@ -32,7 +32,7 @@ constexpr std::size_t MotMinimum = 3;
 template <bool Lignes, typename Mot>
 void ParcourtMots(std::string_view texte, Mot&& mot)
 {
-    AnsiString joint;          // a word from which bytes were deleted
+    AnsiString joint;  // a word from which bytes were deleted
     bool joignant = false;
     std::size_t debut = texte.size();  // of the current word, or none
     const auto termine = [&](std::size_t fin) {
@@ -63,7 +63,9 @@ void ParcourtMots(std::string_view texte, Mot&& mot)
             }
             break;
         case Coupe:
-        case FinLigne: termine(i); break;
+        case FinLigne:
+            termine(i);
+            break;
         }
     }
     termine(texte.size());

@@ -26,8 +26,8 @@ bool DeplacePhoto(TDisque& disque, const AnsiString& de, const AnsiString& deInf
     return !disque.Deplace(vers, de);
 }
 
-AnsiString RangePhoto(TDisque& disque, const AnsiString& de, const AnsiString& deInfo,
-                      const AnsiString& repertoire, const AnsiString& nom, int debut)
+AnsiString RangePhoto(TDisque& disque, const AnsiString& de, const AnsiString& deInfo, const AnsiString& repertoire,
+                      const AnsiString& nom, int debut)
 {
     const auto pose = [&](const AnsiString& n) {
         return DeplacePhoto(disque, de, deInfo, repertoire + n + ".jpg", repertoire + n + ".txt");

@@ -19,5 +19,5 @@ bool DeplacePhoto(TDisque& disque, const AnsiString& de, const AnsiString& deInf
 // `nom`.txt, or, when either name is taken, under the first number from
 // `debut` that is free. The name it got, without extension; empty when it
 // stayed where it was.
-AnsiString RangePhoto(TDisque& disque, const AnsiString& de, const AnsiString& deInfo,
-                      const AnsiString& repertoire, const AnsiString& nom, int debut);
+AnsiString RangePhoto(TDisque& disque, const AnsiString& de, const AnsiString& deInfo, const AnsiString& repertoire,
+                      const AnsiString& nom, int debut);

@@ -65,8 +65,8 @@ private:
         std::string Natif;  // the name's bytes on disk
     };
     struct TDossier {
-        TNativePath Natif;  // the folder on disk; empty for the current one
-        std::map<AnsiString, TEntree> Entrees;               // by name as spelled
+        TNativePath Natif;                                 // the folder on disk; empty for the current one
+        std::map<AnsiString, TEntree> Entrees;             // by name as spelled
         std::map<AnsiString, std::set<AnsiString>> Casse;  // the spellings of each name in upper case
         bool Change = false;
         bool Identites = false;  // whether its file system keeps file numbers

@@ -18,7 +18,7 @@ class TTrieur;
 
 struct TResultatEnregistrement {
     enum TEtat {
-        Rien,        // an empty list, or no month listed
+        Rien,  // an empty list, or no month listed
         Enregistre,
         Occupe,      // another window saves the month
         Impossible,  // the month cannot be opened or its journal written: nothing moved

@@ -32,10 +32,10 @@ struct TPrevu {
 };
 
 struct TEtatJournal {
-    std::vector<TPrevu> Prevus;          // entry i at i - 1
-    std::set<int> Copies;                // entries whose copies are whole
+    std::vector<TPrevu> Prevus;  // entry i at i - 1
+    std::set<int> Copies;        // entries whose copies are whole
     bool SecondePasse = false;
-    std::map<int, AnsiString> Numeros;   // the free numbers taken
+    std::map<int, AnsiString> Numeros;  // the free numbers taken
     // A photo sent to the inbox: the names it takes there; empty for a save.
     AnsiString Vers;
     AnsiString VersInfo;

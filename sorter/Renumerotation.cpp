@@ -5,7 +5,10 @@
 #include <cerrno>
 
 TRenumerotation::TRenumerotation(TDisque& disque, const AnsiString& repertoire, TJournal& journal, TEtatJournal etat)
-    : Disque_(disque), Rep_(repertoire), Journal_(journal), Etat_(std::move(etat)),
+    : Disque_(disque),
+      Rep_(repertoire),
+      Journal_(journal),
+      Etat_(std::move(etat)),
       Places_(Etat_.Prevus.size(), TPlace::Ancienne)
 {
 }

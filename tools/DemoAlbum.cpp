@@ -17,8 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <cstdio>
+#include <iterator>
 #include <stdexcept>
 
 // ---------------------------------------------------------------- painter
@@ -48,7 +48,7 @@ struct Canvas {
     QPainter& p;
     double w;
     double h;
-    double horizon; // y of the horizon
+    double horizon;  // y of the horizon
     Random& rnd;
     double Unit() const { return std::min(w, h); }
 };
@@ -83,8 +83,7 @@ void PaintSun(Canvas& c, Light light)
         return;
     const double r = c.Unit() * c.rnd.Between(0.05, 0.08);
     const QPointF centre(c.w * c.rnd.Between(0.15, 0.85),
-                         light == Light::Sunset ? c.horizon - c.h * 0.12 - r
-                                                : c.horizon * c.rnd.Between(0.2, 0.45));
+                         light == Light::Sunset ? c.horizon - c.h * 0.12 - r : c.horizon * c.rnd.Between(0.2, 0.45));
     const QColor core = light == Light::Sunset ? QColor(255, 150, 60) : QColor(255, 245, 200);
     QRadialGradient glow(centre, r * 4);
     glow.setColorAt(0, QColor(core.red(), core.green(), core.blue(), 150));
@@ -309,8 +308,7 @@ void PaintDate(QPainter& p, const QString& date, double w, double h)
     text.addText(QPointF(0, 0), font, date);
     const QRectF bounds = text.boundingRect();
     text.translate(w - margin - bounds.right(), h - margin - bounds.bottom());
-    p.strokePath(text, QPen(QColor(25, 25, 30), font.pixelSize() / 8.0, Qt::SolidLine, Qt::RoundCap,
-                            Qt::RoundJoin));
+    p.strokePath(text, QPen(QColor(25, 25, 30), font.pixelSize() / 8.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.fillPath(text, Qt::white);
 }
 
@@ -327,7 +325,7 @@ void AddNoise(QImage& image, Random& rnd, int amplitude)
     }
 }
 
-} // namespace
+}  // namespace
 
 QImage PaintDemoPhoto(const DemoPhoto& photo, std::uint32_t seed)
 {
@@ -476,8 +474,8 @@ JpegMarker ExifFor(const DemoPhoto& photo, std::size_t index)
 void WriteBytes(const QString& path, const std::string& bytes)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) ||
+        !file.commit())
         throw std::runtime_error("cannot write " + path.toStdString());
 }
 
@@ -487,7 +485,7 @@ void MakeFolder(const QString& path)
         throw std::runtime_error("cannot create " + path.toStdString());
 }
 
-} // namespace
+}  // namespace
 
 int WriteDemoAlbum(const QString& folder)
 {

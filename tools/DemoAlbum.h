@@ -13,13 +13,13 @@ enum class Scene { Sea, Hills, Village, Forest, Snow };
 enum class Light { Day, Sunset, Grey };
 
 struct DemoPhoto {
-    const char* path;    // relative to the album, '/' separated, with extension
+    const char* path;  // relative to the album, '/' separated, with extension
     int width;
     int height;
-    const char* date;    // written large on the picture
+    const char* date;  // written large on the picture
     Scene scene;
     Light light;
-    const char* comment; // UTF-8, lines separated by CR LF; null: no comment
+    const char* comment;  // UTF-8, lines separated by CR LF; null: no comment
 };
 
 const std::vector<DemoPhoto>& DemoPhotos();

@@ -150,8 +150,8 @@ ExifIfd& ExifIfd::SubIfd(std::uint16_t tag, ExifIfd ifd)
 
 ExifIfd& ExifIfd::MakerNote(ExifIfd ifd)
 {
-    Entries_.push_back({0x927C, Tiff::Undefined, 0, {}, std::nullopt,
-                        std::make_shared<const ExifIfd>(std::move(ifd)), true});
+    Entries_.push_back(
+        {0x927C, Tiff::Undefined, 0, {}, std::nullopt, std::make_shared<const ExifIfd>(std::move(ifd)), true});
     return *this;
 }
 

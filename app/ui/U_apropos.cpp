@@ -102,8 +102,7 @@ void TF_apropos::CreateControls()
     Comments = AddWrappingLabel(
         Panel1, QStringLiteral("Permet de visualiser des images JPEG comme un album de photos avec des commentaires"),
         32, 96, 220, 26);
-    Label1 = AddWrappingLabel(Panel1,
-                              QString::fromUtf8("Freeware. Merci de m'envoyer commentaires et suggestions à"),
+    Label1 = AddWrappingLabel(Panel1, QString::fromUtf8("Freeware. Merci de m'envoyer commentaires et suggestions à"),
                               32, 136, 213, 26);
     Label_mail = AddLink(Panel1, QStringLiteral(PELLIMAR_CONTACT_MAIL), 116, 149, [this] { Label_mailClick(); });
 

@@ -6,8 +6,8 @@
 #include "app/ui/U_princ.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
-#include "platform/Files.h"
 #include "platform/Exceptions.h"
+#include "platform/Files.h"
 #include "platform/Registry.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Face.h"
@@ -18,11 +18,11 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QVBoxLayout>
 

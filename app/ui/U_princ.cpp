@@ -4,15 +4,15 @@
 #include "app/PhotoFit.h"
 #include "app/Preload.h"
 #include "app/ResampledPicture.h"
+#include "app/ZoomLayout.h"
 #include "app/ui/U_apropos.h"
 #include "app/ui/U_info.h"
-#include "app/ZoomLayout.h"
 #include "imaging/IJpeg.h"
 #include "imaging/JpegDisplay.h"
 #include "imaging/vxJpegInfo.h"
-#include "platform/Exceptions.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
+#include "platform/Exceptions.h"
 #include "platform/Registry.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Forms.h"
@@ -39,9 +39,8 @@ TF_princ* F_princ = nullptr;
 
 AnsiString LisezMoiText()
 {
-    return ToAnsi(QString::fromUtf8(
-        "Ces informations peuvent être supprimées. Ce sont des préférences utilisateur "
-        "pour le programme \"Velorin - Pellimar\""));
+    return ToAnsi(QString::fromUtf8("Ces informations peuvent être supprimées. Ce sont des préférences utilisateur "
+                                    "pour le programme \"Velorin - Pellimar\""));
 }
 
 TF_princ::TF_princ()
@@ -262,10 +261,17 @@ void TF_princ::RestorePlacement()
 void TF_princ::ApplyZoomMode(int mode)
 {
     switch (mode) {
-    case 1: UnSurUnClick(); break;
-    case 2: MeilleurClick(); break;
-    case 3: RetailleClick(); break;
-    default: break;  // an unknown mode leaves the design mode checked
+    case 1:
+        UnSurUnClick();
+        break;
+    case 2:
+        MeilleurClick();
+        break;
+    case 3:
+        RetailleClick();
+        break;
+    default:
+        break;  // an unknown mode leaves the design mode checked
     }
 }
 
@@ -476,7 +482,8 @@ void TF_princ::I_PhotoPaint()
     LookAheadAfterPaint_ = false;
     // Queued, it runs once the painted frame is flushed to the screen.
     QMetaObject::invokeMethod(
-        this, [this] {
+        this,
+        [this] {
             if (Preload)
                 Preload->LookAhead();
         },
@@ -499,8 +506,8 @@ void TF_princ::MetEnPage()
         return;
     }
     const auto mode = UnSurUn->isChecked() ? zmUnSurUn : Meilleur->isChecked() ? zmMeilleur : zmRetaille;
-    const float s = LayoutScale(FormWidth(this), FormHeight(this), JpegCourant->GetWidth(),
-                                JpegCourant->GetHeight(), mode, PleinEcran->isChecked());
+    const float s = LayoutScale(FormWidth(this), FormHeight(this), JpegCourant->GetWidth(), JpegCourant->GetHeight(),
+                                mode, PleinEcran->isChecked());
     const TViewSize size = ScaledSize(JpegCourant->GetWidth(), JpegCourant->GetHeight(), s);
     if (s == 1 || !HauteQualite->isChecked()) {
         I_Photo->Picture().SetGraphic(JpegCourant.get());
@@ -575,8 +582,8 @@ void TF_princ::ZoomPlusClick()
 void TF_princ::ShowZoomed(int percent)
 {
     const bool hasPicture = I_Photo->Picture().Graphic() != nullptr;
-    const TViewSize size = hasPicture ? ZoomedSize(JpegCourant->GetWidth(), JpegCourant->GetHeight(), percent)
-                                      : TViewSize{};
+    const TViewSize size =
+        hasPicture ? ZoomedSize(JpegCourant->GetWidth(), JpegCourant->GetHeight(), percent) : TViewSize{};
     I_Photo->resize(size.Width, size.Height);
     // Resampling needs pixels on both sides; without a picture there is
     // nothing to redraw.

@@ -98,7 +98,8 @@ void TF_princ::EnregistrersousClick()
         return;
     const AnsiString target = ChosenFile(dialog.FileName);
     if (target.empty()) {
-        CopyNotSaved(dialog.FileName, QString::fromUtf8("son nom contient un caractère que Pellimar ne sait pas écrire"));
+        CopyNotSaved(dialog.FileName,
+                     QString::fromUtf8("son nom contient un caractère que Pellimar ne sait pas écrire"));
         return;
     }
     const TPhotoPath source = InAlbum(photo);
@@ -144,7 +145,8 @@ void TF_princ::EmailOutlook1Click()
     if (result == seNoMailProgram)
         Dialogs().ShowMessage(QString::fromUtf8("Microsoft Outlook n'a pas été trouvé"));
     else if (result <= 32)
-        Dialogs().ShowMessage(QString::fromUtf8("L'erreur %1 est survenue lors de l'appel à Microsoft Outlook").arg(result));
+        Dialogs().ShowMessage(
+            QString::fromUtf8("L'erreur %1 est survenue lors de l'appel à Microsoft Outlook").arg(result));
     else
         Dialogs().ShowMessage(QString::fromUtf8("Envoi de l'image par e-mail avec Microsoft Outlook\r"
                                                 "Cliquez lorsque l'opération est terminée"));

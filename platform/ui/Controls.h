@@ -15,9 +15,7 @@
 template <typename Sender, typename Signal, typename Handler>
 QMetaObject::Connection Connect(Sender* sender, Signal signal, QObject* context, Handler handler)
 {
-    return QObject::connect(sender, signal, context, [handler = std::move(handler)](auto&&...) {
-        Guard(handler);
-    });
+    return QObject::connect(sender, signal, context, [handler = std::move(handler)](auto&&...) { Guard(handler); });
 }
 
 // The system's default beep.

@@ -41,8 +41,14 @@ void MoveForm(QWidget* form, int left, int top)
 
 }  // namespace
 
-int FormTop(const QWidget* form) { return form->geometry().top() - Frame(form).top(); }
-int FormLeft(const QWidget* form) { return form->geometry().left() - Frame(form).left(); }
+int FormTop(const QWidget* form)
+{
+    return form->geometry().top() - Frame(form).top();
+}
+int FormLeft(const QWidget* form)
+{
+    return form->geometry().left() - Frame(form).left();
+}
 
 int FormHeight(const QWidget* form)
 {
@@ -80,7 +86,8 @@ void SetFormSize(QWidget* form, int width, int height)
 {
     const std::optional<QMargins> x11 = X11WindowFrame(form);
     const QMargins frame = x11 ? *x11 : Frame(form);
-    const QSize inner(std::max(0, width - frame.left() - frame.right()), std::max(0, height - frame.top() - frame.bottom()));
+    const QSize inner(std::max(0, width - frame.left() - frame.right()),
+                      std::max(0, height - frame.top() - frame.bottom()));
     if (x11)
         SetInnerArea(form, QRect(form->geometry().topLeft(), inner));
     else

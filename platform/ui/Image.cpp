@@ -74,7 +74,8 @@ void TImage::Paint(const QRegion& exposed)
     // What is not exposed need not be drawn: graphics read the clip.
     painter.setClipRegion(exposed);
     try {
-        const bool reduced = std::int64_t(width()) * height() < std::int64_t(graphic->GetWidth()) * graphic->GetHeight();
+        const bool reduced =
+            std::int64_t(width()) * height() < std::int64_t(graphic->GetWidth()) * graphic->GetHeight();
         if (Stretch_ && reduced) {
             DrawScaled(painter, *graphic);
         } else {

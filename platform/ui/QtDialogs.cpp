@@ -27,11 +27,16 @@ QString BoxText(QString text)
 QMessageBox::Icon IconOf(TMsgDlgType type)
 {
     switch (type) {
-    case mtWarning: return QMessageBox::Warning;
-    case mtError: return QMessageBox::Critical;
-    case mtInformation: return QMessageBox::Information;
-    case mtConfirmation: return QMessageBox::Question;
-    case mtCustom: break;
+    case mtWarning:
+        return QMessageBox::Warning;
+    case mtError:
+        return QMessageBox::Critical;
+    case mtInformation:
+        return QMessageBox::Information;
+    case mtConfirmation:
+        return QMessageBox::Question;
+    case mtCustom:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -64,8 +69,7 @@ QAbstractButton* ClosingButton(const QMessageBox& box, unsigned buttons)
 
 TModalResult RunBox(QMessageBox::Icon icon, const QString& text, unsigned buttons)
 {
-    QMessageBox box(icon, ApplicationTitle(), BoxText(text), QMessageBox::NoButton,
-                    QApplication::activeWindow());
+    QMessageBox box(icon, ApplicationTitle(), BoxText(text), QMessageBox::NoButton, QApplication::activeWindow());
     // Messages carry file names and texts from files, never markup.
     box.setTextFormat(Qt::PlainText);
     for (const ButtonMap& b : Buttons)
@@ -100,8 +104,8 @@ void TQtDialogs::ShowException(const QString& text)
 bool TQtDialogs::InputQuery(const QString& caption, const QString& prompt, QString& value)
 {
     bool ok = false;
-    const QString text = QInputDialog::getText(QApplication::activeWindow(), caption, prompt,
-                                               QLineEdit::Normal, value, &ok);
+    const QString text =
+        QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal, value, &ok);
     if (ok)
         value = text;
     return ok;
@@ -130,8 +134,7 @@ QStringList NameFilters(const QString& filter)
 class TFileDialog : public QFileDialog {
 public:
     TFileDialog(const TFileDialogRequest& request, TDialogs& boxes)
-        : QFileDialog(QApplication::activeWindow(), request.Title, request.InitialDir), Request_(request),
-          Boxes_(boxes)
+        : QFileDialog(QApplication::activeWindow(), request.Title, request.InitialDir), Request_(request), Boxes_(boxes)
     {
     }
 

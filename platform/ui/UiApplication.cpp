@@ -17,8 +17,8 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     // The windows are designed for this face; a font of the same metrics
     // keeps their texts within their labels.
     QFont::insertSubstitutions(FormFaceName(),
-                               {QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                                QStringLiteral("DejaVu Sans")});
+                               {QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Liberation Sans"),
+                                QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
     // Qt's own dialogs (files, printing) speak French like every other
     // window; without the translations installed they stay in English.
     if (QtFrench_.load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

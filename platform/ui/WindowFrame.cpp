@@ -40,8 +40,8 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
 std::optional<std::vector<std::uint32_t>> Property(xcb_connection_t* connection, xcb_window_t window,
                                                    xcb_atom_t property, xcb_atom_t type)
 {
-    const ReplyPtr<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, property, type, 0, 1024), nullptr));
+    const ReplyPtr<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, property, type, 0, 1024), nullptr));
     if (!reply || reply->format != 32 || reply->type != type)
         return std::nullopt;
     const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
@@ -83,10 +83,10 @@ private:
     {
         if (!Supported_) {
             const auto supported = Property(Connection_, Root_, Atom(Connection_, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
-            const auto manager = Property(Connection_, Root_, Atom(Connection_, "_NET_SUPPORTING_WM_CHECK"),
-                                          XCB_ATOM_WINDOW);
-            Supported_ = manager && supported &&
-                         std::find(supported->begin(), supported->end(), Request_) != supported->end();
+            const auto manager =
+                Property(Connection_, Root_, Atom(Connection_, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
+            Supported_ =
+                manager && supported && std::find(supported->begin(), supported->end(), Request_) != supported->end();
         }
         return *Supported_;
     }
@@ -105,8 +105,7 @@ private:
         request.format = 32;
         request.window = standIn;
         request.type = Request_;
-        xcb_send_event(Connection_, 0, Root_,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        xcb_send_event(Connection_, 0, Root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char*>(&request));
         xcb_flush(Connection_);
         std::optional<std::vector<std::uint32_t>> extents;

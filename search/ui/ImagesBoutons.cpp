@@ -89,12 +89,24 @@ QImage Dessine(TImageBouton image)
     QPainter p(&pixels);
     p.setRenderHint(QPainter::Antialiasing);
     switch (image) {
-    case TImageBouton::Effacer: DessineEffacer(p); break;
-    case TImageBouton::Ajouter: DessinePlus(p); break;
-    case TImageBouton::Soustraire: DessineMoins(p); break;
-    case TImageBouton::Recharger: DessineRecharger(p); break;
-    case TImageBouton::Ok: DessineOk(p); break;
-    case TImageBouton::Afficher: DessineAfficher(p); break;
+    case TImageBouton::Effacer:
+        DessineEffacer(p);
+        break;
+    case TImageBouton::Ajouter:
+        DessinePlus(p);
+        break;
+    case TImageBouton::Soustraire:
+        DessineMoins(p);
+        break;
+    case TImageBouton::Recharger:
+        DessineRecharger(p);
+        break;
+    case TImageBouton::Ok:
+        DessineOk(p);
+        break;
+    case TImageBouton::Afficher:
+        DessineAfficher(p);
+        break;
     }
     return pixels;
 }

@@ -118,8 +118,7 @@ void TForm_chercheur::CreateControls()
     ComboBox_clefs->setMaxVisibleItems(8);
     ComboBox_clefs->setGeometry(160, 48, 281, 21);
     BitBtn_supprimer = AddButton(GroupBox1, "&Soustraire", TImageBouton::Soustraire, {72, 80, 83, 25});
-    BitBtn_recharger =
-        AddButton(GroupBox1, "&Recharge Base données", TImageBouton::Recharger, {160, 80, 153, 25});
+    BitBtn_recharger = AddButton(GroupBox1, "&Recharge Base données", TImageBouton::Recharger, {160, 80, 153, 25});
     BitBtn_recharger->setToolTip(QStringLiteral("Charge les mots clefs"));
     BitBtn_ok = AddButton(GroupBox1, "&OK", TImageBouton::Ok, {360, 80, 81, 25});
     BitBtn_ok->setDefault(true);

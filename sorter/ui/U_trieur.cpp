@@ -98,8 +98,8 @@ void Silver(QWidget* field)
 // A year or month name as typed: one folder name inside the album.
 bool FolderName(const QString& name)
 {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(QChar('/')) && !name.contains(QChar('\\'));
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") && !name.contains(QChar('/')) &&
+           !name.contains(QChar('\\'));
 }
 
 QString MoisOccupe()

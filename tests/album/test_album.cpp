@@ -63,7 +63,8 @@ TEST_F(AlbumListing, ListsYearsMonthsAndPhotosByTheirRules)
         {"years", ListYears(Root()), {"2004", "2005", "No\xEBl"}},
         {"months", ListMonths(Root(), "2004"), {"04", "05"}},
         {"empty month", ListPhotos(Root(), "2004", "05"), {}},
-        {"photos", ListPhotos(Root(), "2004", "04"),
+        {"photos",
+         ListPhotos(Root(), "2004", "04"),
          {".cache", "9", "10", "A", "a.b", "b c", "\xC9mile", "l'\xE9t\xE9", "ro"}},
     };
     for (const auto& c : cases)
@@ -100,7 +101,7 @@ TEST_F(AlbumListing, AFolderThatCannotBeReadListsNothing)
 {
     EXPECT_TRUE(ListYears(At("gone")).empty());
     EXPECT_TRUE(ListMonths(Root(), "2006").empty());
-    EXPECT_TRUE(ListMonths(Root(), "1999").empty());          // a file, not a folder
+    EXPECT_TRUE(ListMonths(Root(), "1999").empty());  // a file, not a folder
     EXPECT_TRUE(ListPhotos(Root(), "2004", "06").empty());
     EXPECT_TRUE(ListPhotos(Root(), "2004", "12").empty());
     ASSERT_EQ(::rename(Disk("2004").c_str(), Disk("moved").c_str()), 0);  // vanishes between two lists
@@ -141,8 +142,8 @@ TEST_F(AlbumTest, EveryListedNameOpensItsOwnFiles)
     File(month + "caf\xE8.jpg", "photo e-grave");
     File(month + "caf\xE8.txt", "two");
     File(month + "\xC3\xA9t\xC3\xA9.jpg", "utf-8");  // été twice: the UTF-8
-    File(month + "\xE9t\xE9.jpg", "latin-1");          // spelling is the one
-    File(month + "\xE4\xB8\xAD.jpg", "x");            // outside the code page
+    File(month + "\xE9t\xE9.jpg", "latin-1");        // spelling is the one
+    File(month + "\xE4\xB8\xAD.jpg", "x");           // outside the code page
     File(month + "\xE6\x96\x87.jpg", "x");
 
     ASSERT_EQ(ListYears(Root()), Names{"No\xEBl"});
@@ -185,10 +186,39 @@ TEST(NameOrder, EachNameSortsBeforeTheNext)
 {
     // Runs of digits by their value, names of one value in a fixed order;
     // letters without regard to case, an accent after the plain letter.
-    const Names ordered = {
-        "", "001", "01", "1", "002", "9", "099", "99", "100", "101", "999", "1000", "1001", "9999", "10000",
-        "A", "a.b", "A9", "a10", "A100", "b", "e", "\xE9", "\xE9t\xE9", "f",
-        "IMG_0009", "IMG_0010", "IMG_10", "IMG_100", "l'\xE9t\xE9 2004", "L'\xC9T\xC9 2005", "Z", "zo\xEB"};
+    const Names ordered = {"",
+                           "001",
+                           "01",
+                           "1",
+                           "002",
+                           "9",
+                           "099",
+                           "99",
+                           "100",
+                           "101",
+                           "999",
+                           "1000",
+                           "1001",
+                           "9999",
+                           "10000",
+                           "A",
+                           "a.b",
+                           "A9",
+                           "a10",
+                           "A100",
+                           "b",
+                           "e",
+                           "\xE9",
+                           "\xE9t\xE9",
+                           "f",
+                           "IMG_0009",
+                           "IMG_0010",
+                           "IMG_10",
+                           "IMG_100",
+                           "l'\xE9t\xE9 2004",
+                           "L'\xC9T\xC9 2005",
+                           "Z",
+                           "zo\xEB"};
     for (std::size_t i = 0; i + 1 < ordered.size(); ++i) {
         SCOPED_TRACE(ordered[i] + " / " + ordered[i + 1]);
         EXPECT_LT(CompareNames(ordered[i], ordered[i + 1]), 0);
@@ -259,9 +289,8 @@ TEST(NameOrder, RunsOfDigitsOfTheSameLengthsKeepTheTextOrder)
 
     // Sorted, every name of them follows the one before.
     SortNames(all);
-    const auto unordered = std::adjacent_find(all.begin(), all.end(), [](const AnsiString& a, const AnsiString& b) {
-        return CompareNames(a, b) > 0;
-    });
+    const auto unordered = std::adjacent_find(
+        all.begin(), all.end(), [](const AnsiString& a, const AnsiString& b) { return CompareNames(a, b) > 0; });
     EXPECT_TRUE(unordered == all.end()) << AnsiToUtf8(*unordered);
 }
 
@@ -308,9 +337,9 @@ TEST_F(AlbumTest, ReadCommentTakesEveryKindOfLineBreak)
         {"a\nb", "a\r\nb"},
         {"a\rb", "a\r\nb"},
         {"a\rb\nc\r\nd", "a\r\nb\r\nc\r\nd"},
-        {"a\n\rb", "a\r\n\r\nb"},          // LF then CR: two breaks
+        {"a\n\rb", "a\r\n\r\nb"},  // LF then CR: two breaks
         {"a\r\n\r\nb", "a\r\n\r\nb"},
-        {"a\r\nb\r\n", "a\r\nb"},          // a final break ends the last line
+        {"a\r\nb\r\n", "a\r\nb"},  // a final break ends the last line
         {"a\n\n", "a\r\n"},
         {"\r\n", ""},
         {"\xE9t\xE9 \x80", "\xE9t\xE9 \x80"},
@@ -353,8 +382,8 @@ TEST_F(AlbumTest, ReadCommentRaisesFileErrors)
 
 TEST_F(AlbumTest, WriteCommentWritesTheTextAsItIs)
 {
-    for (const AnsiString& text : {AnsiString(""), AnsiString("Plage"), AnsiString("a\r\nb"),
-                                   AnsiString("a\r\nb\r\n"), AnsiString("\xE9t\xE9\r\n\r\n\x9C")}) {
+    for (const AnsiString& text : {AnsiString(""), AnsiString("Plage"), AnsiString("a\r\nb"), AnsiString("a\r\nb\r\n"),
+                                   AnsiString("\xE9t\xE9\r\n\r\n\x9C")}) {
         ::unlink(Disk("new.txt").c_str());
         WriteComment(At("new.txt"), text);
         EXPECT_EQ(ReadFile(Disk("new.txt")), text);

@@ -54,20 +54,27 @@ TEST_F(AlbumModelTest, PositionneByIndexOrNameReadsEachListOnTheWayDown)
         const char* shown;
         bool monthRead, showPhoto;
     } cases[] = {
-        {"start-up, nothing stored", {true, E::AtMost(INT_MAX), E::AtMost(INT_MAX), E::AtMost(INT_MAX)},
-         "2006/03/vue", true, true},
+        {"start-up, nothing stored",
+         {true, E::AtMost(INT_MAX), E::AtMost(INT_MAX), E::AtMost(INT_MAX)},
+         "2006/03/vue",
+         true,
+         true},
         {"start-up, past the ends", {true, E::AtMost(1), E::AtMost(5), E::AtMost(9)}, "2004/02/002", true, true},
         {"start-up, an empty month", {true, E::AtMost(0), E::AtMost(1), E::AtMost(0)}, "2003/12/", true, true},
-        {"start-up, a year without months", {true, E::AtMost(2), E::AtMost(0), E::AtMost(0)}, "2005//", false,
-         true},
+        {"start-up, a year without months", {true, E::AtMost(2), E::AtMost(0), E::AtMost(0)}, "2005//", false, true},
         {"start-up, negative", {true, E::AtMost(-1), E::AtMost(0), E::AtMost(0)}, "//", false, true},
         {"search", {false, E::Named("2004"), E::Named("02"), E::Named("002")}, "2004/02/002", true, true},
-        {"search, exact case first", {false, E::Named("2006"), E::Named("03"), E::Named("vue")}, "2006/03/vue",
-         true, true},
-        {"search, either case", {false, E::Named("2006"), E::Named("03"), E::Named("NUIT")}, "2006/03/Nuit", true,
+        {"search, exact case first",
+         {false, E::Named("2006"), E::Named("03"), E::Named("vue")},
+         "2006/03/vue",
+         true,
          true},
-        {"search, a photo gone", {false, E::Named("2004"), E::Named("02"), E::Named("007")}, "2004/02/", true,
+        {"search, either case",
+         {false, E::Named("2006"), E::Named("03"), E::Named("NUIT")},
+         "2006/03/Nuit",
+         true,
          true},
+        {"search, a photo gone", {false, E::Named("2004"), E::Named("02"), E::Named("007")}, "2004/02/", true, true},
         {"search, a month gone", {false, E::Named("2004"), E::Named("07"), E::Named("001")}, "2004//", false, true},
         {"search, a year gone", {false, E::Named("1999"), E::Named("01"), E::Named("001")}, "//", false, true},
         {"sorter", {true, E::At(1), E::At(1), firstPhoto}, "2004/02/001", true, true},
@@ -99,8 +106,7 @@ TEST_F(AlbumModelTest, PositionneReadsTheYearsAgainOnlyWhenAsked)
     TAlbumModel model(Root());
     model.ReadYears();
     AddPhoto("2001/05/001");
-    const TAlbumPosition named{false, TAlbumEntry::Named("2001"), TAlbumEntry::Named("05"),
-                               TAlbumEntry::Named("001")};
+    const TAlbumPosition named{false, TAlbumEntry::Named("2001"), TAlbumEntry::Named("05"), TAlbumEntry::Named("001")};
     model.Positionne(named);
     EXPECT_EQ(Shown(model), "//");
     TAlbumPosition reread = named;

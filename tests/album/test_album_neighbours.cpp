@@ -24,8 +24,8 @@ class AlbumNeighboursTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* photo : {"2003/11/001", "2003/11/002", "2003/11/003", "2004/01/001", "2004/02/001",
-                                  "2004/02/002", "2006/03/001"})
+        for (const char* photo :
+             {"2003/11/001", "2003/11/002", "2003/11/003", "2004/01/001", "2004/02/001", "2004/02/002", "2006/03/001"})
             WriteFile(Dir / (std::string(photo) + ".jpg"), "x");
         for (const char* folder : {"2003/12", "2005"})  // an empty month, a year without months
             QDir().mkpath(QString::fromStdString(Dir / folder));
@@ -71,10 +71,10 @@ TEST_F(AlbumNeighboursTest, StepsAsTheNavigatorDoes)
     };
     for (const auto& c : cases) {
         const TAlbumCursor at = At(c.year, c.month, c.photo);
-        EXPECT_EQ(AlbumSteps(Root(), at, true, 1), Names{c.next}) << c.year << "/" << c.month << "/"
-                                                                  << (c.photo ? c.photo : "-");
-        EXPECT_EQ(AlbumSteps(Root(), at, false, 1), Names{c.previous}) << c.year << "/" << c.month << "/"
-                                                                       << (c.photo ? c.photo : "-");
+        EXPECT_EQ(AlbumSteps(Root(), at, true, 1), Names{c.next})
+            << c.year << "/" << c.month << "/" << (c.photo ? c.photo : "-");
+        EXPECT_EQ(AlbumSteps(Root(), at, false, 1), Names{c.previous})
+            << c.year << "/" << c.month << "/" << (c.photo ? c.photo : "-");
     }
 }
 

@@ -7,8 +7,8 @@
 #include "platform/Files.h"
 #include "platform/Registry.h"
 #include "ChildProcess.h"
-#include "QStringPrint.h"
 #include "FileSizeLimit.h"
+#include "QStringPrint.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
 
@@ -48,21 +48,21 @@ TEST_P(HoldsAlbumTest, AYearFolderTheInboxOrTheDatabaseMakeAnAlbum)
     EXPECT_EQ(HoldsAlbum(root.Path()), c.Album);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    StartUp, HoldsAlbumTest,
-    ::testing::Values(AlbumCase{"Empty", {}, {}, false},
-                      AlbumCase{"HomeFolders", {"Docs", "snap", "Pictures/2023"}, {".bashrc"}, false},
-                      AlbumCase{"AYear", {"2004"}, {}, true},
-                      AlbumCase{"FourLettersAreNoYearHere", {"Docs/x", "abcd"}, {}, false},
-                      AlbumCase{"HiddenOrWrongLength", {".abc", "123", "12345"}, {}, false},
-                      AlbumCase{"AFileNamedLikeAYear", {}, {"2004"}, false},
-                      AlbumCase{"TheInbox", {"A_Trier"}, {}, true},
-                      AlbumCase{"TheInboxInOtherCase", {"a_trier"}, {}, true},
-                      AlbumCase{"AFileNamedLikeTheInbox", {}, {"A_Trier"}, false},
-                      AlbumCase{"TheDatabase", {}, {"base.alb"}, true},
-                      AlbumCase{"TheDatabaseInOtherCase", {}, {"BASE.ALB"}, true},
-                      AlbumCase{"AFolderNamedLikeTheDatabase", {"base.alb"}, {}, false}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(StartUp, HoldsAlbumTest,
+                         ::testing::Values(AlbumCase{"Empty", {}, {}, false},
+                                           AlbumCase{
+                                               "HomeFolders", {"Docs", "snap", "Pictures/2023"}, {".bashrc"}, false},
+                                           AlbumCase{"AYear", {"2004"}, {}, true},
+                                           AlbumCase{"FourLettersAreNoYearHere", {"Docs/x", "abcd"}, {}, false},
+                                           AlbumCase{"HiddenOrWrongLength", {".abc", "123", "12345"}, {}, false},
+                                           AlbumCase{"AFileNamedLikeAYear", {}, {"2004"}, false},
+                                           AlbumCase{"TheInbox", {"A_Trier"}, {}, true},
+                                           AlbumCase{"TheInboxInOtherCase", {"a_trier"}, {}, true},
+                                           AlbumCase{"AFileNamedLikeTheInbox", {}, {"A_Trier"}, false},
+                                           AlbumCase{"TheDatabase", {}, {"base.alb"}, true},
+                                           AlbumCase{"TheDatabaseInOtherCase", {}, {"BASE.ALB"}, true},
+                                           AlbumCase{"AFolderNamedLikeTheDatabase", {"base.alb"}, {}, false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // A start in the folder `Start`, the settings in a folder of their own.
 class AlbumRoot : public ::testing::Test {
@@ -226,10 +226,11 @@ TEST_F(AlbumRoot, TheChosenFolderBecomesTheRootAndOneThatCannotBeOpenedIsAskedAg
     Dialogs.TextAnswers = {{true, QString::fromStdString(Places / "Gone"), {}},
                            {true, QString::fromStdString(Album), {}}};
     Find();
-    EXPECT_EQ(Asked(), (std::vector<QString>{Chooser, QStringLiteral("message Le dossier ") +
-                                                          QString::fromStdString(Places / "Gone") +
-                                                          QStringLiteral(" ne peut pas être ouvert :"),
-                                             Chooser}));
+    EXPECT_EQ(Asked(),
+              (std::vector<QString>{Chooser,
+                                    QStringLiteral("message Le dossier ") + QString::fromStdString(Places / "Gone") +
+                                        QStringLiteral(" ne peut pas être ouvert :"),
+                                    Chooser}));
     EXPECT_EQ(Here(), Album);
 }
 

@@ -38,20 +38,19 @@ const std::optional<TNativePath> None;
 
 INSTANTIATE_TEST_SUITE_P(
     StartUp, CommandLine,
-    ::testing::Values(LineCase{"Nothing", {}, TRequest::Run, None, ""},
-                      LineCase{"AFolder", {"/home/me/Photos"}, TRequest::Run, TNativePath("/home/me/Photos"), ""},
-                      LineCase{"ARelativeFolder", {"Photos"}, TRequest::Run, TNativePath("Photos"), ""},
-                      LineCase{"Help", {"--help"}, TRequest::Help, None, ""},
-                      LineCase{"ShortHelpAfterAFolder", {"Photos", "-h"}, TRequest::Help, None, ""},
-                      LineCase{"Version", {"--version"}, TRequest::Version, None, ""},
-                      LineCase{"ShortVersion", {"-V"}, TRequest::Version, None, ""},
-                      LineCase{"HelpAfterTheEndOfOptionsIsAFolder", {"--", "--help"}, TRequest::Run,
-                               TNativePath("--help"), ""},
-                      LineCase{"ADashFolderAfterTheEndOfOptions", {"--", "-x"}, TRequest::Run, TNativePath("-x"), ""},
-                      LineCase{"ALoneDashIsAFolder", {"-"}, TRequest::Run, TNativePath("-"), ""},
-                      LineCase{"AnUnknownOption", {"--zoom", "Photos"}, TRequest::Run, None, "unknown option --zoom"},
-                      LineCase{"TwoFolders", {"Photos", "Other"}, TRequest::Run, None,
-                               "only one album folder may be given"}),
+    ::testing::Values(
+        LineCase{"Nothing", {}, TRequest::Run, None, ""},
+        LineCase{"AFolder", {"/home/me/Photos"}, TRequest::Run, TNativePath("/home/me/Photos"), ""},
+        LineCase{"ARelativeFolder", {"Photos"}, TRequest::Run, TNativePath("Photos"), ""},
+        LineCase{"Help", {"--help"}, TRequest::Help, None, ""},
+        LineCase{"ShortHelpAfterAFolder", {"Photos", "-h"}, TRequest::Help, None, ""},
+        LineCase{"Version", {"--version"}, TRequest::Version, None, ""},
+        LineCase{"ShortVersion", {"-V"}, TRequest::Version, None, ""},
+        LineCase{"HelpAfterTheEndOfOptionsIsAFolder", {"--", "--help"}, TRequest::Run, TNativePath("--help"), ""},
+        LineCase{"ADashFolderAfterTheEndOfOptions", {"--", "-x"}, TRequest::Run, TNativePath("-x"), ""},
+        LineCase{"ALoneDashIsAFolder", {"-"}, TRequest::Run, TNativePath("-"), ""},
+        LineCase{"AnUnknownOption", {"--zoom", "Photos"}, TRequest::Run, None, "unknown option --zoom"},
+        LineCase{"TwoFolders", {"Photos", "Other"}, TRequest::Run, None, "only one album folder may be given"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

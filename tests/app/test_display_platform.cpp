@@ -30,7 +30,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PlatformCase{"WaylandWithXWayland", {"", "wayland-0", ":0"}, {"pellimar"}, "xcb"},
                       PlatformCase{"WaylandAlone", {"", "wayland-0", ""}, {"pellimar"}, ""},
                       PlatformCase{"ChosenInTheEnvironment", {"wayland", "wayland-0", ":0"}, {"pellimar"}, ""},
-                      PlatformCase{"ChosenOnTheCommandLine", {"", "wayland-0", ":0"}, {"pellimar", "-platform", "wayland"}, ""},
+                      PlatformCase{
+                          "ChosenOnTheCommandLine", {"", "wayland-0", ":0"}, {"pellimar", "-platform", "wayland"}, ""},
                       PlatformCase{"NoDisplayAtAll", {"", "", ""}, {"pellimar"}, ""}),
     [](const auto& info) { return std::string(info.param.Name); });
 

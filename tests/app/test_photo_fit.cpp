@@ -61,16 +61,16 @@ TEST(PhotoFit, APhotoOverTheBoundAtEveryScaleIsSaidTooLargeWithItsNameAndSize)
 {
     TempDir dir;
     // Its coefficients alone, needed at every scale, are 2.4 MB.
-    dir.File(
-        "2004/05/012.jpg", Libjpeg(1000, 800, JCS_RGB, {0xE0, 0x20, 0x10}, {0x10, 0x30, 0xD0},
-                                   [](jpeg_compress_struct& c) { jpeg_simple_progression(&c); }));
+    dir.File("2004/05/012.jpg", Libjpeg(1000, 800, JCS_RGB, {0xE0, 0x20, 0x10}, {0x10, 0x30, 0xD0},
+                                        [](jpeg_compress_struct& c) { jpeg_simple_progression(&c); }));
     TIJpeg jpeg;
     try {
         LoadToFit(jpeg, Utf8ToAnsi(dir.Path()) + "\\2004\\05\\012.jpg", MiB);
         ADD_FAILURE() << "loaded";
     } catch (const EReadError& e) {
-        EXPECT_EQ(AnsiToUtf8(e.Message), "La photo « " + dir.Path() +
-                                             "/2004/05/012.jpg » est trop grande pour être affichée (1000 × 800 pixels).");
+        EXPECT_EQ(AnsiToUtf8(e.Message),
+                  "La photo « " + dir.Path() +
+                      "/2004/05/012.jpg » est trop grande pour être affichée (1000 × 800 pixels).");
     }
 }
 

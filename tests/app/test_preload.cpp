@@ -15,13 +15,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <set>
-#include <gtest/gtest.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -132,12 +132,14 @@ TEST_F(Preload, AFileChangedSinceItsPreloadIsDecodedAfresh)
         const char* change;
         std::function<void()> apply;
     } cases[] = {
-        {"replaced through a rename", [&] {
+        {"replaced through a rename",
+         [&] {
              WriteFile(Dir / "new.jpg", other);
              std::rename((Dir / "new.jpg").c_str(), b.c_str());
          }},
         {"rewritten in place", [&] { WriteFile(b, other); }},
-        {"rewritten, its modification time set back", [&] {
+        {"rewritten, its modification time set back",
+         [&] {
              struct stat before;
              ::stat(b.c_str(), &before);
              WriteFile(b, other);

@@ -28,24 +28,23 @@ TEST_P(Layout, ViewSize)
     EXPECT_EQ(ScaledSize(c.photoWidth, c.photoHeight, s), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ZoomLayout, Layout,
-    ::testing::Values(
-        // 459 / 1200 held as a float is just below 0.3825: 611 x 458, not 612 x 459.
-        LayoutCase{727, 514, 1600, 1200, zmMeilleur, false, {611, 458}},
-        LayoutCase{727, 514, 1600, 1200, zmRetaille, false, {611, 458}},
-        LayoutCase{727, 514, 1600, 1200, zmUnSurUn, false, {1600, 1200}},
-        // 713 / 480 as a float times 480 falls just short of 713.
-        LayoutCase{1024, 768, 640, 480, zmMeilleur, false, {950, 712}},
-        LayoutCase{1024, 768, 640, 480, zmRetaille, false, {640, 480}},
-        LayoutCase{1024, 768, 640, 480, zmUnSurUn, false, {640, 480}},
-        // Full screen uses the whole height.
-        LayoutCase{1024, 768, 640, 480, zmMeilleur, true, {1024, 768}},
-        LayoutCase{1024, 768, 4000, 3000, zmRetaille, true, {1024, 768}},
-        // 713 / 1024 is exact in binary: the height fills the room exactly.
-        LayoutCase{1024, 768, 768, 1024, zmRetaille, false, {534, 713}},
-        // A window no taller than the menu gives no view, not a negative one.
-        LayoutCase{300, 50, 100, 100, zmMeilleur, false, {0, 0}}));
+INSTANTIATE_TEST_SUITE_P(ZoomLayout, Layout,
+                         ::testing::Values(
+                             // 459 / 1200 held as a float is just below 0.3825: 611 x 458, not 612 x 459.
+                             LayoutCase{727, 514, 1600, 1200, zmMeilleur, false, {611, 458}},
+                             LayoutCase{727, 514, 1600, 1200, zmRetaille, false, {611, 458}},
+                             LayoutCase{727, 514, 1600, 1200, zmUnSurUn, false, {1600, 1200}},
+                             // 713 / 480 as a float times 480 falls just short of 713.
+                             LayoutCase{1024, 768, 640, 480, zmMeilleur, false, {950, 712}},
+                             LayoutCase{1024, 768, 640, 480, zmRetaille, false, {640, 480}},
+                             LayoutCase{1024, 768, 640, 480, zmUnSurUn, false, {640, 480}},
+                             // Full screen uses the whole height.
+                             LayoutCase{1024, 768, 640, 480, zmMeilleur, true, {1024, 768}},
+                             LayoutCase{1024, 768, 4000, 3000, zmRetaille, true, {1024, 768}},
+                             // 713 / 1024 is exact in binary: the height fills the room exactly.
+                             LayoutCase{1024, 768, 768, 1024, zmRetaille, false, {534, 713}},
+                             // A window no taller than the menu gives no view, not a negative one.
+                             LayoutCase{300, 50, 100, 100, zmMeilleur, false, {0, 0}}));
 
 TEST(ZoomLayout, ZoomStepsGoFrom100To500ByTensThenSayMaximum)
 {
@@ -71,7 +70,7 @@ TEST(ZoomLayout, ZoomStepsGoFrom100To500ByTensThenSayMaximum)
 TEST(ZoomLayout, ZoomedSizesRoundHalvesToEven)
 {
     EXPECT_EQ(ZoomedSize(1000, 750, 120), (TViewSize{1200, 900}));
-    EXPECT_EQ(ZoomedSize(5, 15, 110), (TViewSize{6, 16}));   // 5.5 -> 6, 16.5 -> 16
+    EXPECT_EQ(ZoomedSize(5, 15, 110), (TViewSize{6, 16}));    // 5.5 -> 6, 16.5 -> 16
     EXPECT_EQ(ZoomedSize(25, 35, 110), (TViewSize{28, 38}));  // 27.5 -> 28, 38.5 -> 38
     EXPECT_EQ(ZoomedSize(0, 0, 300), (TViewSize{0, 0}));
 }

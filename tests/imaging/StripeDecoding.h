@@ -3,8 +3,8 @@
 // decoded with the wrong neighbours, their encodings, decodes in one piece
 // and in stripes, and damaged copies of a file.
 
-#include "JpegEncoder.h"
 #include "platform/NativePath.h"
+#include "JpegEncoder.h"
 
 #include <gtest/gtest.h>
 

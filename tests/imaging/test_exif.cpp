@@ -1,9 +1,9 @@
 #include "imaging/vxJpegInfo.h"
 
-#include "FixtureAlbum.h"
-#include "TempDir.h"
 #include "platform/Exceptions.h"
 #include "tools/ExifWriter.h"
+#include "FixtureAlbum.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -161,28 +161,74 @@ struct ValueCase {
 };
 
 const ValueCase ValueCases[] = {
-    {"BytesInline", [](ExifIfd& d) { d.Add(Other, Tiff::Byte, {1, 2, 3}); }, "=1,2,3"},
-    {"BytesAtOffset", [](ExifIfd& d) { d.Add(Other, Tiff::Byte, {0, 9, 10, 99, 100, 255}); }, "=0,9,10,99,100,255"},
+    {"BytesInline",
+     [](ExifIfd& d) {
+         d.Add(Other, Tiff::Byte, {1, 2, 3});
+     },
+     "=1,2,3"},
+    {"BytesAtOffset",
+     [](ExifIfd& d) {
+         d.Add(Other, Tiff::Byte, {0, 9, 10, 99, 100, 255});
+     },
+     "=0,9,10,99,100,255"},
     {"NoBytes", [](ExifIfd& d) { d.Add(Other, Tiff::Byte, {}); }, ""},
     {"AsciiLosesItsZero", [](ExifIfd& d) { d.Ascii(0x010F, "Canon"); }, "Make=Canon"},
-    {"AsciiFourInline", [](ExifIfd& d) { d.Add(0x0110, Tiff::Ascii, {'A', 'B', 'C', 'D'}); }, "Model=ABCD"},
-    {"AsciiControlsRemoved", [](ExifIfd& d) { d.Add(Other, Tiff::Ascii, {9, 'A', 1, 'B', 0x1F, 0x7F, 0xE9, 0}); },
+    {"AsciiFourInline",
+     [](ExifIfd& d) {
+         d.Add(0x0110, Tiff::Ascii, {'A', 'B', 'C', 'D'});
+     },
+     "Model=ABCD"},
+    {"AsciiControlsRemoved",
+     [](ExifIfd& d) {
+         d.Add(Other, Tiff::Ascii, {9, 'A', 1, 'B', 0x1F, 0x7F, 0xE9, 0});
+     },
      "=AB\x7F\xE9"},
     {"AsciiOnlyZero", [](ExifIfd& d) { d.Ascii(0x0132, ""); }, ""},
     {"ShortInline", [](ExifIfd& d) { d.Add(Other, Tiff::Short, {65535}); }, "=65535"},
-    {"TwoShortsInline", [](ExifIfd& d) { d.Add(Other, Tiff::Short, {1, 2}); }, "=1,2"},
-    {"ShortsAtOffset", [](ExifIfd& d) { d.Add(Other, Tiff::Short, {3, 513, 1}); }, "=3,513,1"},
+    {"TwoShortsInline",
+     [](ExifIfd& d) {
+         d.Add(Other, Tiff::Short, {1, 2});
+     },
+     "=1,2"},
+    {"ShortsAtOffset",
+     [](ExifIfd& d) {
+         d.Add(Other, Tiff::Short, {3, 513, 1});
+     },
+     "=3,513,1"},
     {"LongCountZeroReportsTheField", [](ExifIfd& d) { d.Raw(Other, Tiff::Long, 0, 77); }, "=77"},
     {"LongInline", [](ExifIfd& d) { d.Add(Other, Tiff::Long, {4294967295}); }, "=4294967295"},
-    {"LongsAtOffset", [](ExifIfd& d) { d.Add(Other, Tiff::Long, {1, 0, 4000000000}); }, "=1,0,4000000000"},
-    {"Rationals", [](ExifIfd& d) { d.Add(Other, Tiff::Rational, {72, 1, 72, 1}); }, "=72/1,72/1"},
-    {"UndefinedInline", [](ExifIfd& d) { d.Add(Other, Tiff::Undefined, {0x30, 0x32, 0x32, 0x30}); }, "=30 32 32 30"},
-    {"UndefinedAtOffset", [](ExifIfd& d) { d.Add(Other, Tiff::Undefined, {0, 0x0A, 0xFF, 0x7F, 0x80}); },
+    {"LongsAtOffset",
+     [](ExifIfd& d) {
+         d.Add(Other, Tiff::Long, {1, 0, 4000000000});
+     },
+     "=1,0,4000000000"},
+    {"Rationals",
+     [](ExifIfd& d) {
+         d.Add(Other, Tiff::Rational, {72, 1, 72, 1});
+     },
+     "=72/1,72/1"},
+    {"UndefinedInline",
+     [](ExifIfd& d) {
+         d.Add(Other, Tiff::Undefined, {0x30, 0x32, 0x32, 0x30});
+     },
+     "=30 32 32 30"},
+    {"UndefinedAtOffset",
+     [](ExifIfd& d) {
+         d.Add(Other, Tiff::Undefined, {0, 0x0A, 0xFF, 0x7F, 0x80});
+     },
      "=00 0A FF 7F 80"},
     {"SLongInline", [](ExifIfd& d) { d.Add(Other, Tiff::SLong, {-5}); }, "=-5"},
     {"SLongCountZero", [](ExifIfd& d) { d.Raw(Other, Tiff::SLong, 0, 0xFFFFFFFF); }, "=-1"},
-    {"SLongsAtOffset", [](ExifIfd& d) { d.Add(Other, Tiff::SLong, {-2147483648LL, 7}); }, "=-2147483648,7"},
-    {"SRationals", [](ExifIfd& d) { d.Add(Other, Tiff::SRational, {-1, 3, 5, -2}); }, "=-1/3,5/-2"},
+    {"SLongsAtOffset",
+     [](ExifIfd& d) {
+         d.Add(Other, Tiff::SLong, {-2147483648LL, 7});
+     },
+     "=-2147483648,7"},
+    {"SRationals",
+     [](ExifIfd& d) {
+         d.Add(Other, Tiff::SRational, {-1, 3, 5, -2});
+     },
+     "=-1/3,5/-2"},
 };
 
 class ValueTextTest : public ExifTest, public ::testing::WithParamInterface<ValueCase> {};
@@ -256,11 +302,27 @@ const CanonCase CanonCases[] = {
      "Owner Name=Jean"},
     {"OtherMaker", [](const ExifIfd& e) { return Ifd0Make("Nikon", e); }, Owner, "=Jean"},
     {"LongerMake", [](const ExifIfd& e) { return Ifd0Make("Canon Inc.", e); }, Owner, "=Jean"},
-    {"NoMake", [](const ExifIfd& e) { ExifIfd d; d.SubIfd(0x8769, e); return d; }, Owner, "=Jean"},
+    {"NoMake",
+     [](const ExifIfd& e) {
+         ExifIfd d;
+         d.SubIfd(0x8769, e);
+         return d;
+     },
+     Owner, "=Jean"},
     {"MakeAfterThePointer",
-     [](const ExifIfd& e) { ExifIfd d; d.SubIfd(0x8769, e).Ascii(0x010F, "Canon"); return d; }, Owner, "=Jean"},
+     [](const ExifIfd& e) {
+         ExifIfd d;
+         d.SubIfd(0x8769, e).Ascii(0x010F, "Canon");
+         return d;
+     },
+     Owner, "=Jean"},
     {"OwnerInTheNotesChain", [](const ExifIfd& e) { return Ifd0Make("Canon", e); },
-     [] { ExifIfd note; note.Add(0x0010, Tiff::Long, {1}).Then(Owner()); return note; }, "=Jean"},
+     [] {
+         ExifIfd note;
+         note.Add(0x0010, Tiff::Long, {1}).Then(Owner());
+         return note;
+     },
+     "=Jean"},
 };
 
 class CanonTest : public ExifTest, public ::testing::WithParamInterface<CanonCase> {};
@@ -271,8 +333,7 @@ TEST_P(CanonTest, OwnerNameNeedsACanonMakeBeforeTheNote)
     exif.MakerNote(GetParam().MakerNote());
     const Outcome outcome = Read(JpegWith(GetParam().Ifd0(exif)));
     EXPECT_TRUE(outcome.Read);
-    EXPECT_NE(std::find(outcome.List.begin(), outcome.List.end(), GetParam().OwnerLine), outcome.List.end())
-        << outcome;
+    EXPECT_NE(std::find(outcome.List.begin(), outcome.List.end(), GetParam().OwnerLine), outcome.List.end()) << outcome;
 }
 
 INSTANTIATE_TEST_SUITE_P(Makes, CanonTest, ::testing::ValuesIn(CanonCases),
@@ -297,10 +358,8 @@ const BoundCase BoundCases[] = {
     {"OffsetDoesNotWrap", [](ExifIfd& d) { d.Raw(Other, Tiff::Byte, 8, 0xFFFFFFF8); }, {false, {}}},
     {"SubIfdPastTheBound", [](ExifIfd& d) { d.Raw(0x8769, Tiff::Long, 1, 0x10000); }, {true, {"=[ ERROR ]"}}},
     {"MakerNotePastTheBound", [](ExifIfd& d) { d.Raw(0x927C, Tiff::Long, 1, 0x12345678); }, {true, {"=[ ERROR ]"}}},
-    {"NextIfdPastTheBound", [](ExifIfd& d) { d.Add(Other, Tiff::Short, {7}).NextOffset(0x10000); },
-     {false, {"=7"}}},
-    {"NextIfdOnTheLastByte", [](ExifIfd& d) { d.Add(Other, Tiff::Short, {7}).NextOffset(0xFFFF); },
-     {true, {"=7"}}},
+    {"NextIfdPastTheBound", [](ExifIfd& d) { d.Add(Other, Tiff::Short, {7}).NextOffset(0x10000); }, {false, {"=7"}}},
+    {"NextIfdOnTheLastByte", [](ExifIfd& d) { d.Add(Other, Tiff::Short, {7}).NextOffset(0xFFFF); }, {true, {"=7"}}},
 };
 
 class BoundTest : public ExifTest, public ::testing::WithParamInterface<BoundCase> {};
@@ -367,14 +426,15 @@ ExifIfd Tagged(const char* text)
 
 const LoopCase LoopCases[] = {
     {"ChainToItself", [] { return Tagged("a").NextToSelf(); }, {false, {"=a"}}},
-    {"ChainBackToIfd0", [] { return Tagged("a").Then(Tagged("b").NextOffset(ExifIfd0Offset)); },
-     {false, {"=a", "=b"}}},
+    {"ChainBackToIfd0", [] { return Tagged("a").Then(Tagged("b").NextOffset(ExifIfd0Offset)); }, {false, {"=a", "=b"}}},
     {"SubIfdPointsAtItsParent",
      [] { return Tagged("a").Raw(0x8769, Tiff::Long, 1, ExifIfd0Offset).Ascii(0x0110, "m"); },
      {true, {"=a", "=[ ERROR ]", "Model=m"}}},
-    {"SubIfdChainsToItself", [] { return Tagged("a").SubIfd(0x8769, Tagged("e").NextToSelf()); },
+    {"SubIfdChainsToItself",
+     [] { return Tagged("a").SubIfd(0x8769, Tagged("e").NextToSelf()); },
      {true, {"=a", "=e", "=[ ERROR ]"}}},
-    {"MakerNotePointsAtIfd0", [] { return Tagged("a").Raw(0x927C, Tiff::Long, 1, ExifIfd0Offset); },
+    {"MakerNotePointsAtIfd0",
+     [] { return Tagged("a").Raw(0x927C, Tiff::Long, 1, ExifIfd0Offset); },
      {true, {"=a", "=[ ERROR ]"}}},
     // Reading the same sub-IFD twice is no loop.
     {"SameSubIfdTwice",
@@ -456,8 +516,8 @@ const FileCase FileCases[] = {
      [] { return JpegWith(Segment(0xE1, "http://ns.adobe.com/xap/1.0/\0<x:xmpmeta/>") + SmallExif()); }, false},
     {"AfterOtherSegments", [] { return JpegWith(Segment(0xFE, "hello") + Segment(0xE2, "") + SmallExif()); }, true},
     // A length below 2 skips modulo 65536: 65535 bytes after the length.
-    {"LengthOne",
-     [] { return JpegWith(std::string("\xFF\xFE\x00\x01", 4) + std::string(65535, 'z') + SmallExif()); }, true},
+    {"LengthOne", [] { return JpegWith(std::string("\xFF\xFE\x00\x01", 4) + std::string(65535, 'z') + SmallExif()); },
+     true},
     {"EndOfImageFirst", [] { return JpegWith("\xFF\xD9" + SmallExif()); }, false},
     {"NoMarkerByte", [] { return JpegWith(std::string(1, '\0') + SmallExif()); }, false},
     {"LowerCaseExif", [] { return JpegWith(Patched(SmallExif(), 4, 'e')); }, false},
@@ -502,13 +562,20 @@ TEST(ExifNames, TagTable)
         const char* Name;
     };
     const Case cases[] = {
-        {ikMain, 0x010F, false, "Make"},       {ikMain, 0x0110, false, "Model"},
-        {ikMain, 0x0132, true, "DateTime"},    {ikExif, 0x010F, false, "Make"},
-        {ikExif, 0x0132, false, "DateTime"},   {ikMakerNote, 0x0009, true, "Owner Name"},
-        {ikMakerNote, 0x0009, false, ""},      {ikMakerNote, 0x010F, true, ""},
-        {ikMain, 0x0009, true, ""},            {ikExif, 0x0009, true, ""},
-        {ikMain, 0x0131, false, ""},           {ikMain, 0x9003, false, ""},
-        {ikMain, 0x0112, false, "Orientation"}, {ikExif, 0x0112, false, ""},
+        {ikMain, 0x010F, false, "Make"},
+        {ikMain, 0x0110, false, "Model"},
+        {ikMain, 0x0132, true, "DateTime"},
+        {ikExif, 0x010F, false, "Make"},
+        {ikExif, 0x0132, false, "DateTime"},
+        {ikMakerNote, 0x0009, true, "Owner Name"},
+        {ikMakerNote, 0x0009, false, ""},
+        {ikMakerNote, 0x010F, true, ""},
+        {ikMain, 0x0009, true, ""},
+        {ikExif, 0x0009, true, ""},
+        {ikMain, 0x0131, false, ""},
+        {ikMain, 0x9003, false, ""},
+        {ikMain, 0x0112, false, "Orientation"},
+        {ikExif, 0x0112, false, ""},
         {ikMakerNote, 0x0112, true, ""},
     };
     for (const Case& c : cases)
@@ -530,7 +597,11 @@ const OrientationCase OrientationCases[] = {
     {"Zero", [](ExifIfd& ifd) { ifd.Orientation(0); }, 1},
     {"Nine", [](ExifIfd& ifd) { ifd.Orientation(9); }, 1},
     {"Large", [](ExifIfd& ifd) { ifd.Orientation(0x0106); }, 1},
-    {"TwoValues", [](ExifIfd& ifd) { ifd.Add(0x0112, Tiff::Short, {3, 3}); }, 1},
+    {"TwoValues",
+     [](ExifIfd& ifd) {
+         ifd.Add(0x0112, Tiff::Short, {3, 3});
+     },
+     1},
     {"Long", [](ExifIfd& ifd) { ifd.Add(0x0112, Tiff::Long, {3}); }, 3},
     // A bad type later in IFD0 fails it, as it does for the date and camera.
     {"Ifd0Fails", [](ExifIfd& ifd) { ifd.Orientation(6).Add(Other, Tiff::SShort, {1}); }, 1},

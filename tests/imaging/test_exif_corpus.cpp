@@ -114,8 +114,7 @@ TEST(ExifCorpus, AgreesWithExiftoolExceptForKnownDifferences)
         if (entry == known.end())
             EXPECT_EQ(fields, "") << row.File << ": " << detail;
         else
-            EXPECT_EQ(fields, entry->second->Fields)
-                << row.File << " (" << entry->second->Reason << "): " << detail;
+            EXPECT_EQ(fields, entry->second->Fields) << row.File << " (" << entry->second->Reason << "): " << detail;
     }
     for (const KnownDifference& difference : KnownDifferences) {
         const std::string file = difference.File;

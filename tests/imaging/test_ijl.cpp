@@ -32,7 +32,10 @@ struct Record {
 // Top-down BGR rows aligned to 4 bytes, as our bitmaps hold them.
 struct Pixels {
     Pixels(int w, int h, int channels = 3)
-        : Width(w), Height(h), Channels(channels), Stride(DibAlignedRowBytes(w, channels)),
+        : Width(w),
+          Height(h),
+          Channels(channels),
+          Stride(DibAlignedRowBytes(w, channels)),
           Bytes(std::size_t(Stride) * h)
     {
     }
@@ -137,7 +140,7 @@ TEST(IjlRowSizes, AlignToFourBytes)
     };
     const Case cases[] = {
         {1, 3, 3, 4, 1}, {2, 3, 6, 8, 2}, {3, 3, 9, 12, 3}, {4, 3, 12, 12, 0},
-        {5, 1, 5, 8, 3}, {8, 1, 8, 8, 0}, {0, 3, 0, 0, 0}, {1001, 3, 3003, 3004, 1},
+        {5, 1, 5, 8, 3}, {8, 1, 8, 8, 0}, {0, 3, 0, 0, 0},  {1001, 3, 3003, 3004, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Width << " x " << c.Channels);
@@ -155,10 +158,12 @@ TEST(IjlScaleDimensions, RoundsUpAndLeavesOtherScales)
         std::uint32_t ExpectW, ExpectH;
     };
     const Case cases[] = {
-        {1001, 750, 0, 1001, 750}, {1001, 750, 1, 501, 375}, {1001, 750, 2, 251, 188},
-        {1001, 750, 3, 126, 94},   {126, 94, 3, 16, 12},     {7, 5, 1, 4, 3},
-        {1, 1, 3, 1, 1},           {0, 0, 3, 0, 0},          {1001, 750, 4, 1001, 750},
-        {1001, 750, -1, 1001, 750}, {8, 16, 3, 1, 2},
+        {1001, 750, 0, 1001, 750}, {1001, 750, 1, 501, 375},
+        {1001, 750, 2, 251, 188},  {1001, 750, 3, 126, 94},
+        {126, 94, 3, 16, 12},      {7, 5, 1, 4, 3},
+        {1, 1, 3, 1, 1},           {0, 0, 3, 0, 0},
+        {1001, 750, 4, 1001, 750}, {1001, 750, -1, 1001, 750},
+        {8, 16, 3, 1, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.W << " x " << c.H << " at " << c.Scale);
@@ -249,9 +254,17 @@ TEST(IjlRead, RefusesSectionsThatDoNotFit)
         {"full-size section for a half read", nullptr, IJL_INVALID_DIB},
         {"no pixels", [](JPEG_CORE_PROPERTIES& p) { p.DIBBytes = nullptr; }, IJL_INVALID_DIB},
         {"negative padding", [](JPEG_CORE_PROPERTIES& p) { p.DIBPadBytes = -1; }, IJL_INVALID_DIB},
-        {"four channels", [](JPEG_CORE_PROPERTIES& p) { p.DIBChannels = 4; p.DIBColor = IJL_RGBA_FPX; },
+        {"four channels",
+         [](JPEG_CORE_PROPERTIES& p) {
+             p.DIBChannels = 4;
+             p.DIBColor = IJL_RGBA_FPX;
+         },
          IJL_UNSUPPORTED_COLOR},
-        {"grey pixels", [](JPEG_CORE_PROPERTIES& p) { p.DIBChannels = 1; p.DIBColor = IJL_G; },
+        {"grey pixels",
+         [](JPEG_CORE_PROPERTIES& p) {
+             p.DIBChannels = 1;
+             p.DIBColor = IJL_G;
+         },
          IJL_UNSUPPORTED_COLOR},
     };
     for (const Case& c : cases) {
@@ -374,7 +387,8 @@ TEST(IjlWrite, BufferWritesStayWithinTheCapacityAndAnExactFitSucceeds)
         } else {
             EXPECT_EQ(code, IJL_BUFFER_TOO_SMALL);
         }
-        EXPECT_EQ(std::count(out.begin() + std::ptrdiff_t(capacity), out.end(), kGuard), 256) << "written past the capacity";
+        EXPECT_EQ(std::count(out.begin() + std::ptrdiff_t(capacity), out.end(), kGuard), 256)
+            << "written past the capacity";
     }
 }
 
@@ -391,7 +405,11 @@ TEST(IjlWrite, RefusesInconsistentRecords)
         {"JPEG wider than the section", [](JPEG_CORE_PROPERTIES& p) { p.JPGWidth = 9; }, IJL_INVALID_DIB},
         {"empty image", [](JPEG_CORE_PROPERTIES& p) { p.JPGWidth = p.DIBWidth = 0; }, IJL_INVALID_SIZE},
         {"no pixels", [](JPEG_CORE_PROPERTIES& p) { p.DIBBytes = nullptr; }, IJL_INVALID_DIB},
-        {"grey JPEG asked", [](JPEG_CORE_PROPERTIES& p) { p.JPGChannels = 1; p.JPGColor = IJL_G; },
+        {"grey JPEG asked",
+         [](JPEG_CORE_PROPERTIES& p) {
+             p.JPGChannels = 1;
+             p.JPGColor = IJL_G;
+         },
          IJL_UNSUPPORTED_COLOR},
         {"four-channel pixels", [](JPEG_CORE_PROPERTIES& p) { p.DIBChannels = 4; }, IJL_UNSUPPORTED_COLOR},
         {"no output buffer", [](JPEG_CORE_PROPERTIES& p) { p.JPGBytes = nullptr; }, IJL_INVALID_ARGUMENT},

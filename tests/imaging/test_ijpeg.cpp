@@ -345,19 +345,20 @@ TEST(IJpegColourSpaces, EveryKindDecodesIntoTheBitmap)
     };
     const ColourCase cases[] = {
         {"grey", Libjpeg(24, 16, JCS_GRAYSCALE, {0x30}, {0xC0}), 0x303030, 0xC0C0C0},
-        {"progressive", Libjpeg(24, 16, JCS_RGB, kRedRgb, kBlueRgb, [](jpeg_compress_struct& c) {
-             jpeg_simple_progression(&c);
-         }), kRed, kBlue},
-        {"RGB stored as RGB", Libjpeg(24, 16, JCS_RGB, kRedRgb, kBlueRgb, [](jpeg_compress_struct& c) {
-             jpeg_set_colorspace(&c, JCS_RGB);
-         }), kRed, kBlue},
+        {"progressive",
+         Libjpeg(24, 16, JCS_RGB, kRedRgb, kBlueRgb, [](jpeg_compress_struct& c) { jpeg_simple_progression(&c); }),
+         kRed, kBlue},
+        {"RGB stored as RGB",
+         Libjpeg(24, 16, JCS_RGB, kRedRgb, kBlueRgb, [](jpeg_compress_struct& c) { jpeg_set_colorspace(&c, JCS_RGB); }),
+         kRed, kBlue},
         {"Adobe CMYK", Libjpeg(24, 16, JCS_CMYK, inverted(redInk), inverted(blueInk)), kRed, kBlue},
-        {"plain CMYK", Libjpeg(24, 16, JCS_CMYK, redInk, blueInk, [](jpeg_compress_struct& c) {
-             c.write_Adobe_marker = FALSE;
-         }), kRed, kBlue},
-        {"YCCK", Libjpeg(24, 16, JCS_CMYK, inverted(redInk), inverted(blueInk), [](jpeg_compress_struct& c) {
-             jpeg_set_colorspace(&c, JCS_YCCK);
-         }), kRed, kBlue},
+        {"plain CMYK",
+         Libjpeg(24, 16, JCS_CMYK, redInk, blueInk, [](jpeg_compress_struct& c) { c.write_Adobe_marker = FALSE; }),
+         kRed, kBlue},
+        {"YCCK",
+         Libjpeg(24, 16, JCS_CMYK, inverted(redInk), inverted(blueInk),
+                 [](jpeg_compress_struct& c) { jpeg_set_colorspace(&c, JCS_YCCK); }),
+         kRed, kBlue},
     };
     for (const ColourCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -528,8 +529,8 @@ TEST(IJpegErrors, ImagesOverTheReadBoundAtTheirScaleKeepTheSizeAndFailToDraw)
             Source good(fromFile, EncodeJpeg(64, 48, kBlue));
             Source claimed(fromFile, WithClaimedSize(c.Progressive ? progressive : baseline, c.Width, c.Height));
             for (const std::uint8_t scale : {0, 1, 2, 3}) {
-                SCOPED_TRACE(testing::Message() << c.Name << (fromFile ? ", file" : ", stream") << ", scale "
-                                                << int(scale));
+                SCOPED_TRACE(testing::Message()
+                             << c.Name << (fromFile ? ", file" : ", stream") << ", scale " << int(scale));
                 const std::int64_t cost = ClaimedCost(c.Width, c.Height, c.Progressive, scale);
                 TIJpeg jpeg;
                 jpeg.SetScale(scale);
@@ -697,7 +698,8 @@ TEST(IJpegSave, FailuresRaiseWithTheirMessages)
     tiny.Assign(&pixel);
     TMemoryStream stream;
     ExpectThrowWithMessage<EWriteError>([&] { tiny.SaveToStream(stream); },
-                                        std::string("Error writing JPEG to stream. ") + ijlErrorStr(IJL_BUFFER_TOO_SMALL));
+                                        std::string("Error writing JPEG to stream. ") +
+                                            ijlErrorStr(IJL_BUFFER_TOO_SMALL));
     EXPECT_EQ(stream.Size(), 0);
     ExpectThrowWithMessage<EWriteError>([&] { tiny.SaveToFile(dir / "no/folder/x.jpg"); },
                                         std::string("Error writing JPEG to file. ") + ijlErrorStr(IJL_FILE_ERROR));

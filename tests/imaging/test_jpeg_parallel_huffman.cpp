@@ -109,12 +109,14 @@ const Encoding kEncodings[] = {
     {"Adobe CMYK", JCS_CMYK, 4, nullptr},
     {"YCCK", JCS_CMYK, 4, [](jpeg_compress_struct& c) { jpeg_set_colorspace(&c, JCS_YCCK); }},
     {"4:2:0 optimised", JCS_RGB, 3, Optimised},
-    {"4:4:4 optimised", JCS_RGB, 3, [](jpeg_compress_struct& c) {
+    {"4:4:4 optimised", JCS_RGB, 3,
+     [](jpeg_compress_struct& c) {
          Sample(c, 1, 1);
          Optimised(c);
      }},
     {"grey optimised", JCS_GRAYSCALE, 1, Optimised},
-    {"YCCK optimised", JCS_CMYK, 4, [](jpeg_compress_struct& c) {
+    {"YCCK optimised", JCS_CMYK, 4,
+     [](jpeg_compress_struct& c) {
          jpeg_set_colorspace(&c, JCS_YCCK);
          Optimised(c);
      }},
@@ -285,7 +287,6 @@ TEST(JpegParallelHuffmanCorpus, CameraFilesDecodeAsInOnePiece)
     EXPECT_GE(parallel, 100) << "too few camera files went through the parallel decode";
 }
 
-
 TEST(JpegParallelHuffmanDamage, DamagedDataGivesTheResultOfTheDecodeInOnePiece)
 {
     const std::string jpeg = Encode(kEncodings[0]);
@@ -315,7 +316,8 @@ TEST(JpegParallelHuffmanChunks, ChunksBeginningWhereCodesMeetLateFindTheSameMcus
     const Codes codes = FindCodes(scan.Huffman);
     ASSERT_GE(codes.Zrl.size(), 100u);
     std::vector<std::uint64_t> stuffing;
-    for (std::size_t at = scan.Huffman.Start; (at = scan.Jpeg.find(std::string("\xFF\x00", 2), at)) != std::string::npos; at += 2)
+    for (std::size_t at = scan.Huffman.Start;
+         (at = scan.Jpeg.find(std::string("\xFF\x00", 2), at)) != std::string::npos; at += 2)
         stuffing.push_back(at);
     ASSERT_GE(stuffing.size(), 20u);
 
@@ -323,8 +325,11 @@ TEST(JpegParallelHuffmanChunks, ChunksBeginningWhereCodesMeetLateFindTheSameMcus
         const char* Name;
         std::vector<std::size_t> Bytes;  // where a second chunk begins
     };
-    std::vector<Case> cases = {{"inside a run of zeros", {}}, {"just before an EOB", {}}, {"at a stuffed 0xFF", {}},
-                               {"after a stuffed 0xFF", {}}, {"every byte of the first hundred", {}}};
+    std::vector<Case> cases = {{"inside a run of zeros", {}},
+                               {"just before an EOB", {}},
+                               {"at a stuffed 0xFF", {}},
+                               {"after a stuffed 0xFF", {}},
+                               {"every byte of the first hundred", {}}};
     for (const std::uint64_t bit : Spread(codes.Zrl, 24))
         cases[0].Bytes.push_back(ByteOfBit(scan.Huffman, bit));
     for (const std::uint64_t bit : Spread(codes.Eob, 24))

@@ -27,25 +27,30 @@ const Encoding kEncodings[] = {
     {"4:2:0, every row", JCS_RGB, 3, [](jpeg_compress_struct& c) { c.restart_in_rows = 1; }},
     {"4:2:0, every 2 rows", JCS_RGB, 3, [](jpeg_compress_struct& c) { c.restart_in_rows = 2; }},
     {"4:2:0, every 5 MCUs", JCS_RGB, 3, [](jpeg_compress_struct& c) { c.restart_interval = 5; }},
-    {"4:2:2, every row", JCS_RGB, 3, [](jpeg_compress_struct& c) {
+    {"4:2:2, every row", JCS_RGB, 3,
+     [](jpeg_compress_struct& c) {
          Sample(c, 2, 1);
          c.restart_in_rows = 1;
      }},
-    {"4:4:0, every row", JCS_RGB, 3, [](jpeg_compress_struct& c) {
+    {"4:4:0, every row", JCS_RGB, 3,
+     [](jpeg_compress_struct& c) {
          Sample(c, 1, 2);
          c.restart_in_rows = 1;
      }},
-    {"4:1:1, every row", JCS_RGB, 3, [](jpeg_compress_struct& c) {
+    {"4:1:1, every row", JCS_RGB, 3,
+     [](jpeg_compress_struct& c) {
          Sample(c, 4, 1);
          c.restart_in_rows = 1;
      }},
-    {"4:4:4, every 7 MCUs", JCS_RGB, 3, [](jpeg_compress_struct& c) {
+    {"4:4:4, every 7 MCUs", JCS_RGB, 3,
+     [](jpeg_compress_struct& c) {
          Sample(c, 1, 1);
          c.restart_interval = 7;
      }},
     {"grey, every 3 MCUs", JCS_GRAYSCALE, 1, [](jpeg_compress_struct& c) { c.restart_interval = 3; }},
     {"Adobe CMYK, every row", JCS_CMYK, 4, [](jpeg_compress_struct& c) { c.restart_in_rows = 1; }},
-    {"YCCK, every row", JCS_CMYK, 4, [](jpeg_compress_struct& c) {
+    {"YCCK, every row", JCS_CMYK, 4,
+     [](jpeg_compress_struct& c) {
          jpeg_set_colorspace(&c, JCS_YCCK);
          c.restart_in_rows = 1;
      }},
@@ -89,23 +94,29 @@ TEST(JpegStripesLayout, OnlyWholeSingleScansWithMarkersAllowStripes)
         {"grey", Encode(kEncodings[7]), true},
         {"CMYK", Encode(kEncodings[8]), true},
         {"no markers", Encode({"", JCS_RGB, 3, nullptr}), false},
-        {"progressive", Encode({"", JCS_RGB, 3, [](jpeg_compress_struct& c) {
-                                    c.restart_in_rows = 1;
-                                    jpeg_simple_progression(&c);
-                                }}),
+        {"progressive",
+         Encode({"", JCS_RGB, 3,
+                 [](jpeg_compress_struct& c) {
+                     c.restart_in_rows = 1;
+                     jpeg_simple_progression(&c);
+                 }}),
          false},
-        {"arithmetic coding", Encode({"", JCS_RGB, 3, [](jpeg_compress_struct& c) {
-                                          c.restart_in_rows = 1;
-                                          c.arith_code = TRUE;
-                                      }}),
+        {"arithmetic coding",
+         Encode({"", JCS_RGB, 3,
+                 [](jpeg_compress_struct& c) {
+                     c.restart_in_rows = 1;
+                     c.arith_code = TRUE;
+                 }}),
          false},
-        {"one scan a component", Encode({"", JCS_RGB, 3, [](jpeg_compress_struct& c) {
-                                             static const jpeg_scan_info scans[] = {
-                                                 {1, {0}, 0, 63, 0, 0}, {1, {1}, 0, 63, 0, 0}, {1, {2}, 0, 63, 0, 0}};
-                                             c.scan_info = scans;
-                                             c.num_scans = 3;
-                                             c.restart_in_rows = 1;
-                                         }}),
+        {"one scan a component",
+         Encode({"", JCS_RGB, 3,
+                 [](jpeg_compress_struct& c) {
+                     static const jpeg_scan_info scans[] = {
+                         {1, {0}, 0, 63, 0, 0}, {1, {1}, 0, 63, 0, 0}, {1, {2}, 0, 63, 0, 0}};
+                     c.scan_info = scans;
+                     c.num_scans = 3;
+                     c.restart_in_rows = 1;
+                 }}),
          false},
         {"cut in the scan", rows.substr(0, rows.size() * 2 / 3), false},
         {"cut before the last marker", rows.substr(0, layout.ScanEnd), false},
@@ -129,7 +140,7 @@ TEST(JpegStripesPlan, StripesStartAtMarkersAndOverlapTheirNeighbours)
         std::size_t Stripes;
     };
     const Case cases[] = {
-        {13, 33, 13, 4, 1, 4},    {13, 33, 26, 4, 2, 4},  {13, 33, 5, 8, 5, 3},  {375, 250, 375, 15, 1, 15},
+        {13, 33, 13, 4, 1, 4},        {13, 33, 26, 4, 2, 4}, {13, 33, 5, 8, 5, 3}, {375, 250, 375, 15, 1, 15},
         {375, 250, 375, 300, 1, 125}, {13, 33, 13, 1, 1, 0}, {13, 3, 13, 8, 1, 0}, {13, 33, 13 * 17, 8, 17, 0},
     };
     for (const Case& c : cases) {
@@ -188,7 +199,8 @@ TEST(JpegStripesDecodeDamage, DamagedDataGivesTheResultOfTheDecodeInOnePiece)
     // stripes decode it as the whole decode does, through its
     // resynchronisation at markers), a marker damaged (the decode in one
     // piece for both).
-    const std::vector<std::string> damaged = DamagedCopies(jpeg, layout.ScanStart, layout.ScanEnd, layout.Restarts[7] + 1);
+    const std::vector<std::string> damaged =
+        DamagedCopies(jpeg, layout.ScanStart, layout.ScanEnd, layout.Restarts[7] + 1);
     int striped = 0;
     for (std::size_t i = 0; i < damaged.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "damaged file " << i);

@@ -45,14 +45,22 @@ QImage QtUpright(const QImage& stored, int orientation)
     const QTransform quarter = QTransform().rotate(90);
     const QTransform threeQuarters = QTransform().rotate(270);
     switch (orientation) {
-    case 2: return stored.mirrored(true, false);
-    case 3: return stored.mirrored(true, true);
-    case 4: return stored.mirrored(false, true);
-    case 5: return stored.transformed(quarter).mirrored(true, false);
-    case 6: return stored.transformed(quarter);
-    case 7: return stored.transformed(threeQuarters).mirrored(true, false);
-    case 8: return stored.transformed(threeQuarters);
-    default: return stored;
+    case 2:
+        return stored.mirrored(true, false);
+    case 3:
+        return stored.mirrored(true, true);
+    case 4:
+        return stored.mirrored(false, true);
+    case 5:
+        return stored.transformed(quarter).mirrored(true, false);
+    case 6:
+        return stored.transformed(quarter);
+    case 7:
+        return stored.transformed(threeQuarters).mirrored(true, false);
+    case 8:
+        return stored.transformed(threeQuarters);
+    default:
+        return stored;
     }
 }
 
@@ -105,7 +113,8 @@ TEST(Orientation, StripedDecodeTurnsExactly)
         ExifIfd ifd0;
         ifd0.Orientation(std::uint16_t(orientation));
         encoding.Markers = {{JPEG_APP0 + 1, ExifPayload(ifd0, ExifByteOrder::Intel)}};
-        const std::string path = dir.File("striped.jpg", CompressJpeg(encoding, [&](int y) { return texture.constScanLine(y); }));
+        const std::string path =
+            dir.File("striped.jpg", CompressJpeg(encoding, [&](int y) { return texture.constScanLine(y); }));
         QImage stored;
         {
             const TAutoOrientationScope off(false);

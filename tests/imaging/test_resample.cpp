@@ -1,7 +1,7 @@
 #include "imaging/U_resample.h"
 
-#include "ResampleReference.h"
 #include "platform/Exceptions.h"
+#include "ResampleReference.h"
 
 #include <gtest/gtest.h>
 
@@ -54,9 +54,9 @@ testing::AssertionResult SamePixels(const TBitmap& actual, const TBitmap& expect
         for (int x = 0; x < actual.GetWidth(); ++x)
             if (std::memcmp(a + 3 * x, e + 3 * x, 3) != 0)
                 return testing::AssertionFailure()
-                       << "pixel (" << x << ", " << y << ") is BGR " << int(a[3 * x]) << ' ' << int(a[3 * x + 1])
-                       << ' ' << int(a[3 * x + 2]) << ", expected " << int(e[3 * x]) << ' ' << int(e[3 * x + 1])
-                       << ' ' << int(e[3 * x + 2]);
+                       << "pixel (" << x << ", " << y << ") is BGR " << int(a[3 * x]) << ' ' << int(a[3 * x + 1]) << ' '
+                       << int(a[3 * x + 2]) << ", expected " << int(e[3 * x]) << ' ' << int(e[3 * x + 1]) << ' '
+                       << int(e[3 * x + 2]);
     }
     return testing::AssertionSuccess();
 }
@@ -115,20 +115,50 @@ INSTANTIATE_TEST_SUITE_P(
     Worked, ResampleExample,
     testing::Values(
         // Quarter steps across black | white: 63.75, 127.5 (a tie, to even) and 191.25.
-        ExampleCase{"BlackWhiteWidened", 2, 2, {clBlack, clWhite, clBlack, clWhite}, 4, 2,
+        ExampleCase{"BlackWhiteWidened",
+                    2,
+                    2,
+                    {clBlack, clWhite, clBlack, clWhite},
+                    4,
+                    2,
                     {Grey(0), Grey(64), Grey(128), Grey(191), Grey(0), Grey(64), Grey(128), Grey(191)}},
         // Same width is no copy: positions 0, 0.75, 1.5 and 2.25.
-        ExampleCase{"SameSize", 4, 1, {Grey(0), Grey(100), Grey(200), Grey(40)}, 4, 1,
+        ExampleCase{"SameSize",
+                    4,
+                    1,
+                    {Grey(0), Grey(100), Grey(200), Grey(40)},
+                    4,
+                    1,
                     {Grey(0), Grey(75), Grey(150), Grey(160)}},
         // Halfway between 2 and 3 gives 2, between 3 and 4 gives 4, across columns and rows.
-        ExampleCase{"TiesToEvenAcross", 2, 1, {RVBToColor(2, 3, 7), RVBToColor(3, 4, 7)}, 2, 1,
+        ExampleCase{"TiesToEvenAcross",
+                    2,
+                    1,
+                    {RVBToColor(2, 3, 7), RVBToColor(3, 4, 7)},
+                    2,
+                    1,
                     {RVBToColor(2, 3, 7), RVBToColor(2, 4, 7)}},
-        ExampleCase{"TiesToEvenDown", 1, 2, {RVBToColor(2, 5, 0), RVBToColor(3, 6, 0)}, 1, 2,
+        ExampleCase{"TiesToEvenDown",
+                    1,
+                    2,
+                    {RVBToColor(2, 5, 0), RVBToColor(3, 6, 0)},
+                    1,
+                    2,
                     {RVBToColor(2, 5, 0), RVBToColor(2, 6, 0)}},
         // A one-pixel-wide source repeats its column; rows at 0, 2/3, 4/3.
-        ExampleCase{"OneColumnSource", 1, 3, {Grey(0), Grey(30), Grey(90)}, 3, 3,
+        ExampleCase{"OneColumnSource",
+                    1,
+                    3,
+                    {Grey(0), Grey(30), Grey(90)},
+                    3,
+                    3,
                     {Grey(0), Grey(0), Grey(0), Grey(20), Grey(20), Grey(20), Grey(50), Grey(50), Grey(50)}},
-        ExampleCase{"OneRowSource", 3, 1, {Grey(0), Grey(30), Grey(90)}, 3, 2,
+        ExampleCase{"OneRowSource",
+                    3,
+                    1,
+                    {Grey(0), Grey(30), Grey(90)},
+                    3,
+                    2,
                     {Grey(0), Grey(20), Grey(50), Grey(0), Grey(20), Grey(50)}},
         ExampleCase{"OnePixelSource", 1, 1, {k4}, 3, 2, {k4, k4, k4, k4, k4, k4}},
         ExampleCase{"OnePixelDestination", 3, 2, {k1, k2, k3, k4, k5, k6}, 1, 1, {k1}}),
@@ -155,17 +185,17 @@ TEST(Resample, MatchesTheReferenceBitForBit)
 {
     std::mt19937 random(20240611);
     const SizeCase sizes[] = {
-        {17, 13, 40, 31},    // enlarged, odd sizes
-        {40, 31, 17, 13},    // reduced
-        {23, 19, 23, 19},    // same size
-        {3, 3, 4, 4},        // half steps: every other value is a tie
-        {5, 9, 9, 17},       // ratios of exactly one half
-        {1, 7, 6, 11},       // one-pixel-wide source
-        {7, 1, 11, 6},       // one-pixel-high source
-        {1, 1, 5, 3},        // one-pixel source
-        {29, 31, 1, 1},      // one-pixel destination
-        {64, 48, 1, 37},     // one-pixel-wide destination
-        {64, 48, 37, 1},     // one-pixel-high destination
+        {17, 13, 40, 31},        // enlarged, odd sizes
+        {40, 31, 17, 13},        // reduced
+        {23, 19, 23, 19},        // same size
+        {3, 3, 4, 4},            // half steps: every other value is a tie
+        {5, 9, 9, 17},           // ratios of exactly one half
+        {1, 7, 6, 11},           // one-pixel-wide source
+        {7, 1, 11, 6},           // one-pixel-high source
+        {1, 1, 5, 3},            // one-pixel source
+        {29, 31, 1, 1},          // one-pixel destination
+        {64, 48, 1, 37},         // one-pixel-wide destination
+        {64, 48, 37, 1},         // one-pixel-high destination
         {1000, 700, 997, 1201},  // large enough to be shared among threads
         {1203, 805, 301, 199},
     };
@@ -234,10 +264,10 @@ TEST(ResampleArea, GivesTheWholeDestinationsPixelsInTheArea)
         TRect Area;
     };
     const AreaCase cases[] = {
-        {{17, 13, 40, 31}, Rect(0, 0, 40, 31)},         // the whole
-        {{17, 13, 40, 31}, Rect(39, 30, 40, 31)},       // the last pixel
-        {{40, 31, 17, 13}, Rect(3, 5, 11, 6)},          // one row of a reduction
-        {{1, 7, 6, 11}, Rect(2, 1, 5, 10)},             // one-pixel-wide source
+        {{17, 13, 40, 31}, Rect(0, 0, 40, 31)},               // the whole
+        {{17, 13, 40, 31}, Rect(39, 30, 40, 31)},             // the last pixel
+        {{40, 31, 17, 13}, Rect(3, 5, 11, 6)},                // one row of a reduction
+        {{1, 7, 6, 11}, Rect(2, 1, 5, 10)},                   // one-pixel-wide source
         {{300, 200, 1500, 1000}, Rect(611, 397, 1500, 801)},  // an enlargement, shared among threads
     };
     for (const AreaCase& c : cases) {
@@ -264,7 +294,7 @@ TEST(ResampleArea, AnAreaThatIsNotThePartOfTheDestinationRaisesBeforeWriting)
     before.Assign(&destination);
     EXPECT_THROW(ResampleArea(source, 10, 8, Rect(8, 0, 11, 2), destination), EInvalidOperation);  // past the right
     EXPECT_THROW(ResampleArea(source, 10, 8, Rect(-1, 0, 2, 2), destination), EInvalidOperation);
-    EXPECT_THROW(ResampleArea(source, 10, 8, Rect(0, 0, 3, 3), destination), EInvalidOperation);   // another size
+    EXPECT_THROW(ResampleArea(source, 10, 8, Rect(0, 0, 3, 3), destination), EInvalidOperation);  // another size
     EXPECT_THROW(ResampleArea(source, 0, 8, Rect(0, 0, 3, 2), destination), EZeroDivide);
     EXPECT_TRUE(SamePixels(destination, before));
 }

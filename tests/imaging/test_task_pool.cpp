@@ -60,9 +60,7 @@ TEST(TaskPool, APartMayRunAJobOfItsOwnOnTheSamePool)
         constexpr int kOuter = 9;
         constexpr int kInner = 7;
         std::vector<std::atomic<int>> runs(std::size_t(kOuter * kInner));
-        pool.Run(kOuter, [&](int i) {
-            pool.Run(kInner, [&](int j) { ++runs[std::size_t(i * kInner + j)]; });
-        });
+        pool.Run(kOuter, [&](int i) { pool.Run(kInner, [&](int j) { ++runs[std::size_t(i * kInner + j)]; }); });
         const bool once = std::all_of(runs.begin(), runs.end(), [](const std::atomic<int>& r) { return r == 1; });
         ::_exit(once ? 0 : 1);
     });

@@ -1,7 +1,7 @@
 #include "imaging/vxFileStream.h"
 
-#include "TempDir.h"
 #include "platform/Exceptions.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -22,7 +22,10 @@
 
 namespace {
 
-AnsiString Ansi(const std::string& utf8) { return Utf8ToAnsi(utf8); }
+AnsiString Ansi(const std::string& utf8)
+{
+    return Utf8ToAnsi(utf8);
+}
 
 struct MaskCase {
     const char* name;
@@ -31,29 +34,18 @@ struct MaskCase {
 };
 
 constexpr MaskCase MaskCases[] = {
-    {"2004", "????", true},
-    {"200", "????", true},        // '?' also stands for nothing at the end
-    {"20045", "????", false},
-    {"2.04", "????", false},      // nor does it stand for a dot
-    {"04", "??", true},
-    {"4", "??", true},
-    {"004", "??", false},
-    {"\xE9", "?", true},
-    {"a.jpg", "?.jpg", true},
-    {".jpg", "?.jpg", true},      // nothing before the dot
-    {"ab.jpg", "?.jpg", false},
-    {"abc", "a?c", true},
-    {"ac", "a?c", false},         // inside a name it stands for one character
-    {"a.c", "a?c", false},
-    {"A.JPG", "*.jpg", true},
-    {"a.b.jpg", "*.jpg", true},
-    {".jpg", "*.jpg", true},
-    {"a.jpeg", "*.jpg", false},
-    {"a.jpg.txt", "*.jpg", false},
-    {"ajpg", "*.jpg", false},
-    {"\xC9T\xC9.JPG", "\xE9t\xE9.jpg", true},  // ÉTÉ.JPG, été.jpg
-    {"anything", "*", true},
-    {"a", "", false},
+    {"2004", "????", true},     {"200", "????", true},    // '?' also stands for nothing at the end
+    {"20045", "????", false},   {"2.04", "????", false},  // nor does it stand for a dot
+    {"04", "??", true},         {"4", "??", true},
+    {"004", "??", false},       {"\xE9", "?", true},
+    {"a.jpg", "?.jpg", true},   {".jpg", "?.jpg", true},  // nothing before the dot
+    {"ab.jpg", "?.jpg", false}, {"abc", "a?c", true},
+    {"ac", "a?c", false},  // inside a name it stands for one character
+    {"a.c", "a?c", false},      {"A.JPG", "*.jpg", true},
+    {"a.b.jpg", "*.jpg", true}, {".jpg", "*.jpg", true},
+    {"a.jpeg", "*.jpg", false}, {"a.jpg.txt", "*.jpg", false},
+    {"ajpg", "*.jpg", false},   {"\xC9T\xC9.JPG", "\xE9t\xE9.jpg", true},  // ÉTÉ.JPG, été.jpg
+    {"anything", "*", true},    {"a", "", false},
 };
 
 TEST(MatchesMaskTest, WildcardsAndCase)
@@ -159,12 +151,14 @@ TEST_F(FilesTest, AnOpenFolderReadsEachListedFileItself)
     std::map<AnsiString, AnsiString> read;
     for (const TListedName& e : folder.List("*.txt", faAnyFile))
         read[e.Name] = ReadFileBytes(folder, e);
-    EXPECT_EQ(read, (std::map<AnsiString, AnsiString>{
-                        {"caf\xE9.txt", "latin-1"}, {"\xE9t\xE9.txt", "utf-8"}, {"A.TXT", "upper"}, {"a.txt", "lower"}}));
+    EXPECT_EQ(read,
+              (std::map<AnsiString, AnsiString>{
+                  {"caf\xE9.txt", "latin-1"}, {"\xE9t\xE9.txt", "utf-8"}, {"A.TXT", "upper"}, {"a.txt", "lower"}}));
 
     // Gone since it was listed: the open error, naming the file.
     const std::vector<TListedName> listed = folder.List("a.txt", faAnyFile);  // A.TXT too
-    const auto lower = std::find_if(listed.begin(), listed.end(), [](const TListedName& e) { return e.Name == "a.txt"; });
+    const auto lower =
+        std::find_if(listed.begin(), listed.end(), [](const TListedName& e) { return e.Name == "a.txt"; });
     ASSERT_NE(lower, listed.end());
     ASSERT_EQ(::unlink(Disk("month/a.txt").c_str()), 0);
     try {

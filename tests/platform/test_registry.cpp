@@ -21,8 +21,7 @@
 namespace {
 
 const char* const Key = "Software\\VELORIN\\Album";
-const std::string Head =
-    "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\VELORIN\\Album]\n";
+const std::string Head = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\VELORIN\\Album]\n";
 
 // The message of the ERegistryException that `action` raises, after
 // "write: " for a value that could not be written, or a note saying that it
@@ -87,8 +86,8 @@ TEST_F(RegistryTest, OpenKeyCreatesAMissingKeyOnlyWhenAllowed)
 
 TEST_F(RegistryTest, RefusesKeysNoFileHereCanHold)
 {
-    for (const char* key : {"", "Software\\", "Software\\VELORIN\\", "Software\\..\\..\\Evil",
-                            "Software\\.\\Album", "Software\\VELORIN/Album"}) {
+    for (const char* key : {"", "Software\\", "Software\\VELORIN\\", "Software\\..\\..\\Evil", "Software\\.\\Album",
+                            "Software\\VELORIN/Album"}) {
         SCOPED_TRACE(key);
         TRegistry registry;
         EXPECT_FALSE(registry.OpenKey(key, true));
@@ -103,8 +102,7 @@ TEST_F(RegistryTest, RefusesKeysNoFileHereCanHold)
     registry.SetRootKey(HKEY_CURRENT_USER);
     EXPECT_TRUE(registry.OpenKey(Key, true));
     registry.SetRootKey(HKEY_LOCAL_MACHINE);  // another root closes the key
-    EXPECT_EQ(RegistryError([&] { registry.WriteInteger("PrTop", 1); }),
-              "Failed to set data for 'PrTop'");
+    EXPECT_EQ(RegistryError([&] { registry.WriteInteger("PrTop", 1); }), "Failed to set data for 'PrTop'");
 }
 
 TEST_F(RegistryTest, IntegersAreDwordsAndReadBackTheSame)
@@ -112,7 +110,7 @@ TEST_F(RegistryTest, IntegersAreDwordsAndReadBackTheSame)
     const struct {
         int Value;
         const char* Text;
-    } cases[] = {{0, "00000000"},  {8, "00000008"},         {-1, "ffffffff"},
+    } cases[] = {{0, "00000000"},  {8, "00000008"},       {-1, "ffffffff"},
                  {-8, "fffffff8"}, {INT_MIN, "80000000"}, {INT_MAX, "7fffffff"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Value);
@@ -177,13 +175,11 @@ TEST_F(RegistryTest, ValuesKeepTheOrderAndSpellingOfTheirFirstWrite)
     registry.WriteInteger("\xC9t\xE9", 1);
     registry.WriteInteger("\xE9T\xC9", 2);
 
-    EXPECT_EQ(ReadFile(KeyFile()),
-              Head +
-                  "\" Lisez-moi\"=\"Peuvent \xC3\xAAtre supprim\xC3\xA9\x65s. "
-                  "\\\"Velorin - Pellimar\\\"\"\n"
-                  "\"PrTop\"=dword:00000009\n"
-                  "\"Info\"=\"texte\"\n"
-                  "\"\xC3\x89t\xC3\xA9\"=dword:00000002\n");
+    EXPECT_EQ(ReadFile(KeyFile()), Head + "\" Lisez-moi\"=\"Peuvent \xC3\xAAtre supprim\xC3\xA9\x65s. "
+                                          "\\\"Velorin - Pellimar\\\"\"\n"
+                                          "\"PrTop\"=dword:00000009\n"
+                                          "\"Info\"=\"texte\"\n"
+                                          "\"\xC3\x89t\xC3\xA9\"=dword:00000002\n");
     EXPECT_EQ(registry.ReadInteger("prTOP"), 9);
     EXPECT_EQ(registry.ReadString("INFO"), "texte");
     EXPECT_TRUE(registry.ValueExists("pRtOp"));
@@ -220,32 +216,28 @@ TEST_F(RegistryTest, ClosedKeyReadsNothingAndWritesNothing)
     registry.CloseKey();
 
     EXPECT_FALSE(registry.ValueExists("PrTop"));
-    EXPECT_EQ(RegistryError([&] { registry.ReadInteger("PrTop"); }),
-              "Failed to get data for 'PrTop'");
-    EXPECT_EQ(RegistryError([&] { registry.WriteInteger("PrTop", 9); }),
-              "Failed to set data for 'PrTop'");
+    EXPECT_EQ(RegistryError([&] { registry.ReadInteger("PrTop"); }), "Failed to get data for 'PrTop'");
+    EXPECT_EQ(RegistryError([&] { registry.WriteInteger("PrTop", 9); }), "Failed to set data for 'PrTop'");
     EXPECT_EQ(ReadFile(KeyFile()), Head + "\"PrTop\"=dword:00000008\n");
 }
 
 TEST_F(RegistryTest, ReadsAFileEditedByHand)
 {
-    WriteFile(KeyFile(),
-              "\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n\r\n"
-              "[hkey_current_user\\software\\velorin\\album]\r\n"
-              "\"PrTop\"=dword:0000000A \r\n"
-              "\r\n"
-              "\"PrLeft\"=dword:7\r\n"
-              "\"prtop\"=dword:0000000B\r\n");
+    WriteFile(KeyFile(), "\xEF\xBB\xBFWindows Registry Editor Version 5.00\r\n\r\n"
+                         "[hkey_current_user\\software\\velorin\\album]\r\n"
+                         "\"PrTop\"=dword:0000000A \r\n"
+                         "\r\n"
+                         "\"PrLeft\"=dword:7\r\n"
+                         "\"prtop\"=dword:0000000B\r\n");
     TRegistry registry;
     ASSERT_TRUE(registry.OpenKey(Key, false));
     EXPECT_EQ(registry.ReadInteger("PrTop"), 11);  // a repeated name: the later value
     EXPECT_EQ(registry.ReadInteger("PrLeft"), 7);
 
     registry.WriteInteger("PrZoom", 3);
-    EXPECT_EQ(ReadFile(KeyFile()), Head +
-                                       "\"PrTop\"=dword:0000000b\n"
-                                       "\"PrLeft\"=dword:00000007\n"
-                                       "\"PrZoom\"=dword:00000003\n");
+    EXPECT_EQ(ReadFile(KeyFile()), Head + "\"PrTop\"=dword:0000000b\n"
+                                          "\"PrLeft\"=dword:00000007\n"
+                                          "\"PrZoom\"=dword:00000003\n");
 }
 
 // Binary, expandable and multiple-string values, as an export writes them
@@ -253,27 +245,27 @@ TEST_F(RegistryTest, ReadsAFileEditedByHand)
 // the wrong type and a write keeps them.
 TEST_F(RegistryTest, ValuesOfOtherTypesReadAsTheWrongTypeAndAreKept)
 {
-    WriteFile(KeyFile(), Head +
-                             "\"DerPhoto\"=hex:01,00,00,00\r\n"
-                             "\"Chemin\"=hex(2):25,00,54,00,\\\r\n"
-                             "  45,00,00,00\r\n"
-                             "\"Vide\"=hex:\r\n"
-                             "\"PrTop\"=dword:00000008\r\n");
+    WriteFile(KeyFile(), Head + "\"DerPhoto\"=hex:01,00,00,00\r\n"
+                                "\"Chemin\"=hex(2):25,00,54,00,\\\r\n"
+                                "  45,00,00,00\r\n"
+                                "\"Vide\"=hex:\r\n"
+                                "\"PrTop\"=dword:00000008\r\n");
     TRegistry registry;
     ASSERT_TRUE(registry.OpenKey(Key, false));
     EXPECT_EQ(registry.ReadInteger("PrTop"), 8);
     for (const char* name : {"DerPhoto", "Chemin", "Vide"}) {
         EXPECT_TRUE(registry.ValueExists(name)) << name;
-        EXPECT_EQ(RegistryError([&] { registry.ReadInteger(name); }), std::string("Invalid data type for '") + name + "'");
-        EXPECT_EQ(RegistryError([&] { registry.ReadString(name); }), std::string("Invalid data type for '") + name + "'");
+        EXPECT_EQ(RegistryError([&] { registry.ReadInteger(name); }),
+                  std::string("Invalid data type for '") + name + "'");
+        EXPECT_EQ(RegistryError([&] { registry.ReadString(name); }),
+                  std::string("Invalid data type for '") + name + "'");
     }
     registry.WriteInteger("PrZoom", 3);
-    EXPECT_EQ(ReadFile(KeyFile()), Head +
-                                       "\"DerPhoto\"=hex:01,00,00,00\n"
-                                       "\"Chemin\"=hex(2):25,00,54,00,45,00,00,00\n"
-                                       "\"Vide\"=hex:\n"
-                                       "\"PrTop\"=dword:00000008\n"
-                                       "\"PrZoom\"=dword:00000003\n");
+    EXPECT_EQ(ReadFile(KeyFile()), Head + "\"DerPhoto\"=hex:01,00,00,00\n"
+                                          "\"Chemin\"=hex(2):25,00,54,00,45,00,00,00\n"
+                                          "\"Vide\"=hex:\n"
+                                          "\"PrTop\"=dword:00000008\n"
+                                          "\"PrZoom\"=dword:00000003\n");
     registry.WriteInteger("DerPhoto", 2);
     EXPECT_EQ(registry.ReadInteger("DerPhoto"), 2);
 }
@@ -324,10 +316,8 @@ TEST_F(RegistryTest, FileSpoiledWhileOpenIsNotOverwritten)
     WriteFile(KeyFile(), spoiled);
 
     EXPECT_FALSE(registry.ValueExists("PrTop"));
-    EXPECT_EQ(RegistryError([&] { registry.ReadInteger("PrTop"); }),
-              "Failed to get data for 'PrTop'");
-    EXPECT_EQ(RegistryError([&] { registry.WriteInteger("PrLeft", 1); }),
-              "Failed to set data for 'PrLeft'");
+    EXPECT_EQ(RegistryError([&] { registry.ReadInteger("PrTop"); }), "Failed to get data for 'PrTop'");
+    EXPECT_EQ(RegistryError([&] { registry.WriteInteger("PrLeft", 1); }), "Failed to set data for 'PrLeft'");
     EXPECT_EQ(ReadFile(KeyFile()), spoiled);
 }
 

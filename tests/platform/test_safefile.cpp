@@ -77,21 +77,23 @@ TEST_P(Replacing, KilledMovesAcrossFileSystemsNeverLeaveAPartialPhoto)
         WriteFile(source.Path(), photo);
     };
     reset();
-    KillWhileRunning(40, std::chrono::microseconds(15000), [&] { move(); }, [&] {
-        // The photo is whole wherever it is, and a move cut short is done
-        // again without leaving anything beside it.
-        const bool there = PathExists(source.Path());
-        const bool arrived = PathExists(target);
-        EXPECT_TRUE(there || arrived);
-        if (arrived) {
+    KillWhileRunning(
+        40, std::chrono::microseconds(15000), [&] { move(); },
+        [&] {
+            // The photo is whole wherever it is, and a move cut short is done
+            // again without leaving anything beside it.
+            const bool there = PathExists(source.Path());
+            const bool arrived = PathExists(target);
+            EXPECT_TRUE(there || arrived);
+            if (arrived) {
+                EXPECT_EQ(ReadFile(target), photo);
+            } else {
+                EXPECT_TRUE(move());
+            }
             EXPECT_EQ(ReadFile(target), photo);
-        } else {
-            EXPECT_TRUE(move());
-        }
-        EXPECT_EQ(ReadFile(target), photo);
-        EXPECT_EQ(FolderNames(Dir.Path()), Names{"001.jpg"});
-        reset();
-    });
+            EXPECT_EQ(FolderNames(Dir.Path()), Names{"001.jpg"});
+            reset();
+        });
 }
 
 TEST_P(Replacing, CommitNewNeverReplaces)

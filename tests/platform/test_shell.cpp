@@ -34,7 +34,8 @@ protected:
 
     void Install(const std::string& body, const std::string& program = "xdg-email")
     {
-        WriteFile(Bin / program, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$STUB_RECORD\"\n" + body);
+        WriteFile(Bin / program,
+                  "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$STUB_RECORD\"\n" + body);
         ::chmod((Bin / program).c_str(), 0755);
     }
 
@@ -62,11 +63,10 @@ TEST_F(StubMailer, PassesTheFileAsOneArgumentAfterAttach)
 TEST_F(StubMailer, ItsExitStatusIsTheResult)
 {
     const std::pair<const char*, int> cases[] = {
-        {"exit 0", seStarted},
-        {"exit 1", seMailFailed},            // a wrong command line
-        {"exit 2", seAttachmentMissing},     // a file that does not exist
-        {"exit 3", seNoMailProgram},         // no mail program to be found
-        {"exit 4", seMailFailed},            // the mail program failed
+        {"exit 0", seStarted},           {"exit 1", seMailFailed},  // a wrong command line
+        {"exit 2", seAttachmentMissing},                            // a file that does not exist
+        {"exit 3", seNoMailProgram},                                // no mail program to be found
+        {"exit 4", seMailFailed},                                   // the mail program failed
         {"kill -9 $$", seMailFailed},
     };
     for (const auto& [body, result] : cases) {

@@ -13,20 +13,19 @@ struct CodePoint {
 
 // The 0x80-0x9F block differs from Latin-1; the rest is Latin-1.
 constexpr CodePoint Mapped[] = {
-    {0x80, 0x20AC},  // €
-    {0x82, 0x201A},  // ‚
-    {0x85, 0x2026},  // …
-    {0x8A, 0x0160},  // Š
-    {0x8C, 0x0152},  // Œ
-    {0x92, 0x2019},  // ’
-    {0x96, 0x2013},  // –
-    {0x99, 0x2122},  // ™
-    {0x9C, 0x0153},  // œ
-    {0x9F, 0x0178},  // Ÿ
-    {0xA0, 0x00A0},
-    {0xC7, 0x00C7},  // Ç
-    {0xE9, 0x00E9},  // é
-    {0xFF, 0x00FF},  // ÿ
+    {0x80, 0x20AC},                  // €
+    {0x82, 0x201A},                  // ‚
+    {0x85, 0x2026},                  // …
+    {0x8A, 0x0160},                  // Š
+    {0x8C, 0x0152},                  // Œ
+    {0x92, 0x2019},                  // ’
+    {0x96, 0x2013},                  // –
+    {0x99, 0x2122},                  // ™
+    {0x9C, 0x0153},                  // œ
+    {0x9F, 0x0178},                  // Ÿ
+    {0xA0, 0x00A0}, {0xC7, 0x00C7},  // Ç
+    {0xE9, 0x00E9},                  // é
+    {0xFF, 0x00FF},                  // ÿ
 };
 
 TEST(Windows1252, MapsBothWays)
@@ -55,7 +54,7 @@ TEST(Windows1252, EveryByteSurvivesARoundTrip)
 
 TEST(Windows1252, UnmappableCharactersBecomeQuestionMarks)
 {
-    EXPECT_EQ(ToAnsi(QString::fromUtf8("a\u0100b")), "a?b");   // Ā
+    EXPECT_EQ(ToAnsi(QString::fromUtf8("a\u0100b")), "a?b");  // Ā
     EXPECT_EQ(ToAnsi(QString::fromUtf8("\u4E2D\u6587")), "??");
     EXPECT_EQ(ToAnsi(QString::fromUtf8("x\U0001F600y")), "x?y");  // one '?' for a pair
     EXPECT_EQ(ToAnsi(QString(QChar(0xD800))), "?");               // lone surrogate
@@ -69,15 +68,15 @@ TEST(NamesOnDisk, ReadAsUtf8OrWindows1252)
         const char* ansi;  // Utf8ToAnsi
         bool reachable;    // NameFromDisk gives the same, else nothing
     } cases[] = {
-        {"caf\xC3\xA9", "caf\xE9", true},             // UTF-8
-        {"caf\xE9", "caf\xE9", true},                  // Latin-1
-        {"\xE9t\xC3\xA9", "\xE9t\xE9", true},          // both in one name
-        {"\xE2\x82\xAC \x80", "\x80 \x80", true},      // the euro sign, both ways
-        {"\xE2\x82", "\xE2\x82", true},                // a cut sequence is two bytes
-        {"\xC0\xAF", "\xC0\xAF", true},                // an overlong '/' is not a delimiter
-        {"\xED\xA0\x80", "\xED\xA0\x80", true},        // nor is a surrogate UTF-8
-        {"\xC2\x81", "\x81", true},                    // a hole of the code page
-        {"\xE4\xB8\xAD\xE6\x96\x87", "??", false},     // outside the code page
+        {"caf\xC3\xA9", "caf\xE9", true},           // UTF-8
+        {"caf\xE9", "caf\xE9", true},               // Latin-1
+        {"\xE9t\xC3\xA9", "\xE9t\xE9", true},       // both in one name
+        {"\xE2\x82\xAC \x80", "\x80 \x80", true},   // the euro sign, both ways
+        {"\xE2\x82", "\xE2\x82", true},             // a cut sequence is two bytes
+        {"\xC0\xAF", "\xC0\xAF", true},             // an overlong '/' is not a delimiter
+        {"\xED\xA0\x80", "\xED\xA0\x80", true},     // nor is a surrogate UTF-8
+        {"\xC2\x81", "\x81", true},                 // a hole of the code page
+        {"\xE4\xB8\xAD\xE6\x96\x87", "??", false},  // outside the code page
         {"a\xF0\x9F\x98\x80", "a?", false},
         {"?", "?", true},
     };
@@ -106,7 +105,8 @@ TEST(LetterCase, AccentedLettersHaveTheirCapitals)
     EXPECT_EQ(AnsiUpperCase(lower), upper);
     EXPECT_EQ(AnsiLowerCase(upper), lower);
     // No capital in the code page, or not a letter.
-    const AnsiString fixed = "\xDF\xB5\xF7\xD7""1-";  // ß µ ÷ ×
+    const AnsiString fixed = "\xDF\xB5\xF7\xD7"
+                             "1-";  // ß µ ÷ ×
     EXPECT_EQ(AnsiUpperCase(fixed), fixed);
     EXPECT_EQ(AnsiLowerCase(fixed), fixed);
 }
@@ -115,7 +115,7 @@ TEST(LetterCase, SameTextIgnoresCaseNotAccents)
 {
     EXPECT_TRUE(SameText("\xC9t\xE9 2004", "\xE9T\xC9 2004"));  // Été, éTÉ
     EXPECT_TRUE(SameText("A.JPG", "a.jpg"));
-    EXPECT_TRUE(SameText("\x9C", "\x8C"));   // œ, Œ
+    EXPECT_TRUE(SameText("\x9C", "\x8C"));  // œ, Œ
     EXPECT_FALSE(SameText("e", "\xE9"));
     EXPECT_FALSE(SameText("a", "a "));
 }

@@ -53,18 +53,17 @@ struct Loaded {
     }
 };
 
-const char* const Example =
-    "2\r\n"
-    "2004\\07\\001.jpg\r\n"
-    "2004\\07\\002.jpg\r\n"
-    "2\r\n"
-    "mer\r\n"
-    "1\r\n"
-    "1\r\n"
-    "Vacances\r\n"
-    "2\r\n"
-    "0\r\n"
-    "1\r\n";
+const char* const Example = "2\r\n"
+                            "2004\\07\\001.jpg\r\n"
+                            "2004\\07\\002.jpg\r\n"
+                            "2\r\n"
+                            "mer\r\n"
+                            "1\r\n"
+                            "1\r\n"
+                            "Vacances\r\n"
+                            "2\r\n"
+                            "0\r\n"
+                            "1\r\n";
 
 TEST(TexteBase, WritesTheExampleByteForByte)
 {
@@ -111,19 +110,26 @@ TEST(LitBase, AcceptsEveryLineEndStopsAtANulAndMergesRecords)
         {"mixed, no final break", "1\r\np\n1\rmer\n1\r\n0", {"p"}, {{"mer", {0}}}},
         {"a NUL ends the text", "1\r\np\r\n0\r\n\0garbage"s, {"p"}, {}},
         {"lines after the last record", "1\r\np\r\n1\r\nmer\r\n0\r\nextra\r\nmore", {"p"}, {{"mer", {}}}},
-        {"numbers in any order", "8\r\na\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\n1\r\nk\r\n4\r\n7\r\n3\r\n3\r\n5\r\n",
-         {"a", "b", "c", "d", "e", "f", "g", "h"}, {{"k", {3, 5, 7}}}},
+        {"numbers in any order",
+         "8\r\na\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\n1\r\nk\r\n4\r\n7\r\n3\r\n3\r\n5\r\n",
+         {"a", "b", "c", "d", "e", "f", "g", "h"},
+         {{"k", {3, 5, 7}}}},
         {"ASCII case merges, spelled as first",
          "3\r\na\r\nb\r\nc\r\n3\r\nParis\r\n1\r\n2\r\n\xE9t\xE9\r\n0\r\nPARIS\r\n2\r\n0\r\n2\r\n",
-         {"a", "b", "c"}, {{"Paris", {0, 2}}, {"\xE9t\xE9", {}}}},
-        {"records out of order", "1\r\np\r\n3\r\nzoo\r\n0\r\nabc\r\n0\r\nmer\r\n0\r\n", {"p"},
+         {"a", "b", "c"},
+         {{"Paris", {0, 2}}, {"\xE9t\xE9", {}}}},
+        {"records out of order",
+         "1\r\np\r\n3\r\nzoo\r\n0\r\nabc\r\n0\r\nmer\r\n0\r\n",
+         {"p"},
          {{"abc", {}}, {"mer", {}}, {"zoo", {}}}},
         {"negative counts read no lines", "-3\r\n-1\r\n", {}, {}},
         {"a negative number count", "1\r\np\r\n1\r\nk\r\n-2\r\n", {"p"}, {{"k", {}}}},
         {"a sign on a count", "+1\r\np\r\n0\r\n", {"p"}, {}},
         {"an empty keyword and path", "1\r\n\r\n1\r\n\r\n1\r\n0\r\n", {""}, {{"", {0}}}},
-        {"long lines are cut", "1\r\n" + AnsiString(10 << 20, 'p') + "\r\n1\r\n" + AnsiString(300, 'k') + "\r\n0\r\n",
-         {AnsiString(255, 'p')}, {{AnsiString(255, 'k'), {}}}},
+        {"long lines are cut",
+         "1\r\n" + AnsiString(10 << 20, 'p') + "\r\n1\r\n" + AnsiString(300, 'k') + "\r\n0\r\n",
+         {AnsiString(255, 'p')},
+         {{AnsiString(255, 'k'), {}}}},
     };
     for (const auto& c : cases) {
         Loaded index;
@@ -177,7 +183,8 @@ protected:
     std::string Disk() const { return Dir / "base.alb"; }
     QStringList Entries() const
     {
-        return QDir(QString::fromStdString(Dir.Path())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        return QDir(QString::fromStdString(Dir.Path()))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
     TempDir Dir;
@@ -274,7 +281,9 @@ protected:
         Comment("2004/07/notes.txt", "Liste des courses");  // no notes.jpg
         WriteFile(Dir / "2004/07/003.jpg", "");             // no comment: no number
         QDir().mkpath(QString::fromStdString(Dir / "2004/07/dossier.txt"));
-        Comment("2004/07/ligne\ncoup\xC3\xA9" "e.txt", "cach\xE9");  // a name that no line can hold
+        Comment("2004/07/ligne\ncoup\xC3\xA9"
+                "e.txt",
+                "cach\xE9");  // a name that no line can hold
         Comment("2004/08/001.txt", "Vacances");
         Comment("2005/01/001.txt", "Vacances \xE0 la mer");  // the same words: a number of its own
         Comment("2004/.h/001.txt", "cach\xE9");              // hidden month
@@ -282,7 +291,7 @@ protected:
         Comment(".hid/07/001.txt", "cach\xE9");              // hidden year
         Comment("A_Trier/001.txt", "cach\xE9");
         Comment("abc/07/001.txt", "cach\xE9");
-        WriteFile(Dir / "abcd", "cach\xE9");                 // a file of four characters
+        WriteFile(Dir / "abcd", "cach\xE9");  // a file of four characters
         WriteFile(Dir / "base.alb", "0\r\n0\r\n");
     }
 
@@ -382,9 +391,9 @@ AnsiString SerialRebuild(const AnsiString& root)
             const TOpenFolder folder(root + "\\" + year + "\\" + month + "\\");
             for (const TListedName& comment : folder.List("*.txt", faAnyFile))
                 if (!comment.Directory)
-                    recueil.AjouteTexte(ReadFileBytes(folder, comment),
-                                        fichiers.Ajoute(year + "\\" + month + "\\" +
-                                                        ChangeFileExt(comment.Name, ".jpg")));
+                    recueil.AjouteTexte(
+                        ReadFileBytes(folder, comment),
+                        fichiers.Ajoute(year + "\\" + month + "\\" + ChangeFileExt(comment.Name, ".jpg")));
         }
     recueil.Installe(motsClefs);
     return TexteBase(fichiers, motsClefs);
@@ -446,12 +455,15 @@ TEST(RebuildRoundTrip, HostileAlbumsLoadBackAsTheIndexThatWasSaved)
          {{"2004/05/001.txt", "mer hiver\0\0\0\0"s}, {"2004/05/002.txt", "\0\0neige"s}},
          {"2004\\05\\001.jpg", "2004\\05\\002.jpg"}},
         {"a year folder with a line feed",
-         {{"20\n4/05/001.txt", "cach\xE9"}, {"2004/05/001.txt", "mer"}}, {"2004\\05\\001.jpg"}},
+         {{"20\n4/05/001.txt", "cach\xE9"}, {"2004/05/001.txt", "mer"}},
+         {"2004\\05\\001.jpg"}},
         {"a month folder with a carriage return",
-         {{"2004/0\r/001.txt", "cach\xE9"}, {"2004/05/001.txt", "mer"}}, {"2004\\05\\001.jpg"}},
+         {{"2004/0\r/001.txt", "cach\xE9"}, {"2004/05/001.txt", "mer"}},
+         {"2004\\05\\001.jpg"}},
         {"a comment name with a line break", {{"2004/05/a\r\nb.txt", "cach\xE9"}}, {}},
         {"lone CR and LF between words, and Windows-1252 letters",
-         {{"2004/05/001.txt", "\xE9t\xE9\rplage\n\nmer\r\n"}}, {"2004\\05\\001.jpg"}},
+         {{"2004/05/001.txt", "\xE9t\xE9\rplage\n\nmer\r\n"}},
+         {"2004\\05\\001.jpg"}},
         {"a word longer than a short string", {{"2004/05/001.txt", std::string(300, 'x')}}, {"2004\\05\\001.jpg"}},
     };
     for (const Case& c : cases) {

@@ -55,11 +55,15 @@ TEST(ExtraitMotsLigne, KeepsWordsOfThreeBytesAndMoreBetweenSeparators)
         // Deleted characters join their neighbours.
         {"a!b\"c(d)e?f[g]h", {"abcdefgh"}},
         // Every separator, with words around it.
-        {"one'two*thr+fou,fiv-six.sev/eig:nin;ten=ele\\twe", {"one", "two", "thr", "fou", "fiv", "six", "sev", "eig",
-                                                                 "nin", "ten", "ele", "twe"}},
+        {"one'two*thr+fou,fiv-six.sev/eig:nin;ten=ele\\twe",
+         {"one", "two", "thr", "fou", "fiv", "six", "sev", "eig", "nin", "ten", "ele", "twe"}},
         // What stays inside words.
-        {"a#b$c%d&e<f>g^h_i{j|k}l~m@n`o 1\xA0" "2 \x80\x9F\xFF", {"a#b$c%d&e<f>g^h_i{j|k}l~m@n`o", "1\xA0" "2",
-                                                                   "\x80\x9F\xFF"}},
+        {"a#b$c%d&e<f>g^h_i{j|k}l~m@n`o 1\xA0"
+         "2 \x80\x9F\xFF",
+         {"a#b$c%d&e<f>g^h_i{j|k}l~m@n`o",
+          "1\xA0"
+          "2",
+          "\x80\x9F\xFF"}},
         {"  mer   mer  ", {"mer", "mer"}},
     };
     for (const auto& c : cases)
@@ -90,11 +94,14 @@ TEST(CompareClefs, FoldsAsciiLettersUpwardAndComparesOtherBytesByValue)
         {"mer", "merle", -1},            // the shorter first
         {"", "a", -1},
         {"zebre", "ZOO", -1},
-        {"ZOO", "z\xE8" "bre", -1},
+        {"ZOO",
+         "z\xE8"
+         "bre",
+         -1},
         {"zzz", "a_b", 1},
         {"A_", "AZ", 1},  // '_' after every letter, 'z' included
         {"a_", "az", 1},
-        {"[", "a", 1},    // '[' (0x5B) after 'A' once 'a' is folded
+        {"[", "a", 1},  // '[' (0x5B) after 'A' once 'a' is folded
         {"\x7F", "z", 1},
     };
     for (const auto& c : cases) {
@@ -107,13 +114,17 @@ TEST(CompareClefs, FoldsAsciiLettersUpwardAndComparesOtherBytesByValue)
 
 TEST(TListeMotsClefs, KeepsKeywordOrderWhateverTheInsertionOrder)
 {
-    Words words = {"z\xE8" "bre", "ZOO", "zebre"};
+    Words words = {"z\xE8"
+                   "bre",
+                   "ZOO", "zebre"};
     std::sort(words.begin(), words.end());
     do {
         TListeMotsClefs table;
         for (const AnsiString& w : words)
             table.Trouve(w);
-        EXPECT_EQ(Keys(table), (Words{"zebre", "ZOO", "z\xE8" "bre"}));
+        EXPECT_EQ(Keys(table), (Words{"zebre", "ZOO",
+                                      "z\xE8"
+                                      "bre"}));
     } while (std::next_permutation(words.begin(), words.end()));
 }
 
@@ -235,8 +246,23 @@ void ExpectSameTable(const TListeMotsClefs& built, const TListeMotsClefs& expect
 TEST(TRecueilClefs, BuildsTheTableThatTrouveAndAjouteBuild)
 {
     std::mt19937 random(20040731);
-    const Words stems = {"mer", "MER", "Mer", "\xE9t\xE9", "\xC9t\xE9", "zebre", "ZOO", "z\xE8" "bre", "a_b", "AZB",
-                         "abc", "ab", AnsiString(260, 'q'), AnsiString(255, 'q') + "r", "Paris", "paris"};
+    const Words stems = {"mer",
+                         "MER",
+                         "Mer",
+                         "\xE9t\xE9",
+                         "\xC9t\xE9",
+                         "zebre",
+                         "ZOO",
+                         "z\xE8"
+                         "bre",
+                         "a_b",
+                         "AZB",
+                         "abc",
+                         "ab",
+                         AnsiString(260, 'q'),
+                         AnsiString(255, 'q') + "r",
+                         "Paris",
+                         "paris"};
     for (int round = 0; round < 50; ++round) {
         TListeMotsClefs expected;
         TListeMotsClefs built;
@@ -263,8 +289,8 @@ TEST(TRecueilClefs, MergesOnlyTheKeywordsThatTheKeywordOrderEquates)
     TListeMotsClefs built;
     TRecueilClefs collection;
     std::int32_t number = 0;
-    for (const AnsiString& frame : {AnsiString("#"), AnsiString("abcdefg#"), AnsiString("abcdefgh#"),
-                                    AnsiString("abcdefghijklmno#xyz")})
+    for (const AnsiString& frame :
+         {AnsiString("#"), AnsiString("abcdefg#"), AnsiString("abcdefgh#"), AnsiString("abcdefghijklmno#xyz")})
         for (int b = 0; b < 256; ++b) {
             AnsiString word = frame;
             word[frame.find('#')] = char(b);

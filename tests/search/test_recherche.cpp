@@ -40,8 +40,8 @@ TEST(Expression, ButtonsAddSubtractAndNeutraliseTerms)
         {"+mer,", Ajouter, "Mer", "+Mer,+mer,"},
     };
     for (const auto& s : steps) {
-        const AnsiString after = s.button == Ajouter ? AjouteAExpression(s.before, s.keyword)
-                                                     : SoustraitDeExpression(s.before, s.keyword);
+        const AnsiString after =
+            s.button == Ajouter ? AjouteAExpression(s.before, s.keyword) : SoustraitDeExpression(s.before, s.keyword);
         EXPECT_EQ(after, s.after) << s.before << (s.button == Ajouter ? " + " : " - ") << s.keyword;
     }
 }

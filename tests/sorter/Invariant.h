@@ -15,9 +15,9 @@ std::string PhotoBytes(const std::string& id);
 std::string CommentBytes(const std::string& id);
 
 struct TExpected {
-    std::vector<std::string> Photos;      // ids
+    std::vector<std::string> Photos;               // ids
     std::map<std::string, std::string> CommentOf;  // photo id to its comment's id, for those that have one
-    std::vector<std::string> Orphans;     // ids of comments without photo
+    std::vector<std::string> Orphans;              // ids of comments without photo
 };
 
 // The faults found in the folders (native paths); empty when it holds.

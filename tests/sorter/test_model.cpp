@@ -39,8 +39,11 @@ TEST(Apercu, CommentNameFollowsThePhotoName)
 {
     const struct {
         AnsiString fichier, info;
-    } cases[] = {{"003.jpg", "003.txt"}, {"DSC01234.JPG", "DSC01234.txt"}, {"photo", "photo.txt"},
-                 {"a.b.jpg", "a.b.txt"}, {"l'\xE9t\xE9 2004.jpg", "l'\xE9t\xE9 2004.txt"}};
+    } cases[] = {{"003.jpg", "003.txt"},
+                 {"DSC01234.JPG", "DSC01234.txt"},
+                 {"photo", "photo.txt"},
+                 {"a.b.jpg", "a.b.txt"},
+                 {"l'\xE9t\xE9 2004.jpg", "l'\xE9t\xE9 2004.txt"}};
     for (const auto& c : cases) {
         TTrieur t;
         t.Ajoute(Mois, c.fichier);
@@ -59,7 +62,7 @@ TEST(Apercu, SamePhotoFoldsOnlyAsciiLetters)
     } cases[] = {
         {"/album\\2004\\03\\", "001.jpg", "/ALBUM\\2004\\03\\", "001.JPG", true},
         {"/album\\2004\\03\\", "001.jpg", "/album/2004/03/", "001.jpg", true},  // one delimiter, two spellings
-        {"/album\\No\xEBl\\", "a.jpg", "/album\\NO\xCBL\\", "a.jpg", false},      // ë and Ë differ
+        {"/album\\No\xEBl\\", "a.jpg", "/album\\NO\xCBL\\", "a.jpg", false},    // ë and Ë differ
         {"/album\\2004\\03\\", "001.jpg", "/album\\A_Trier\\", "001.jpg", false},
         {"/album\\2004\\03\\", "001.jpg", "/album\\2004\\03\\", "001.jpg ", false},
     };

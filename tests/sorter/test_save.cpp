@@ -86,8 +86,7 @@ protected:
     bool Send(const AnsiString& name, const AnsiString& boite, const AnsiString& stamp) const
     {
         TDisque disque;
-        return EnvoieALaBoite(disque, TApercu(RepMois(), name), boite, [&] { return stamp; }).Etat ==
-               TEnvoi::Envoye;
+        return EnvoieALaBoite(disque, TApercu(RepMois(), name), boite, [&] { return stamp; }).Etat == TEnvoi::Envoye;
     }
 
     std::vector<std::string> Faults() const { return CheckInvariant({Month(), Inbox(), Outside()}, Expected); }
@@ -402,9 +401,7 @@ TEST_F(SaveAsUser, APhotoThatCannotLeaveAReadOnlyMonthLeavesNoCopyInTheInbox)
     const std::string inbox = OtherDisk();
     Photo(Month(), "001.jpg", "A");
     ::chmod(Month().c_str(), 0555);
-    AsUnprivilegedUser({Dir.Path(), inbox}, [&] {
-        EXPECT_FALSE(Send("001.jpg", Rep(inbox), "2004 3 9 8 5 7 42"));
-    });
+    AsUnprivilegedUser({Dir.Path(), inbox}, [&] { EXPECT_FALSE(Send("001.jpg", Rep(inbox), "2004 3 9 8 5 7 42")); });
     ::chmod(Month().c_str(), 0755);
     EXPECT_EQ(FolderNames(inbox), std::set<std::string>{});
     EXPECT_EQ(Join(CheckInvariant({Month(), inbox}, Expected)), "");

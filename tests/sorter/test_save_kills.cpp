@@ -399,8 +399,8 @@ TEST_P(SaveKilled, NothingIsLostOrMismatched)
     // Every change of a thousand photos through FUSE would take minutes: a
     // few in each pass there.
     const bool fuse = std::get<1>(GetParam()) != Disk::Linux;
-    const std::vector<int> spread = fuse ? std::vector<int>{2, 1500, 2500}
-                                         : std::vector<int>{1, 2, 3, 700, 1500, 2001, 2003, 2500, 3300};
+    const std::vector<int> spread =
+        fuse ? std::vector<int>{2, 1500, 2500} : std::vector<int>{1, 2, 3, 700, 1500, 2001, 2003, 2500, 3300};
     for (int n = 0;; ++n) {
         const int k = Large() ? spread[std::size_t(n)] : n + 1;
         const std::string was = Build();
@@ -481,7 +481,8 @@ TEST_P(SendKilled, ThePhotoAndItsCommentStayTogether)
     };
     Build();
     const auto duration = RunWhole(send);
-    EXPECT_EQ(FolderNames(a.Inbox()), (std::set<std::string>{std::string(Stamp) + ".jpg", std::string(Stamp) + ".txt"}));
+    EXPECT_EQ(FolderNames(a.Inbox()),
+              (std::set<std::string>{std::string(Stamp) + ".jpg", std::string(Stamp) + ".txt"}));
     EXPECT_EQ(Join(a.Faults()), "");
     for (int k = 1;; ++k) {
         Build();
@@ -507,8 +508,7 @@ std::string SendName(const ::testing::TestParamInfo<std::tuple<Disk, bool>>& inf
 }
 
 INSTANTIATE_TEST_SUITE_P(ToTheInbox, SendKilled,
-                         ::testing::Combine(::testing::Values(Disk::Linux, Disk::ExFat, Disk::Ntfs),
-                                            ::testing::Bool()),
+                         ::testing::Combine(::testing::Values(Disk::Linux, Disk::ExFat, Disk::Ntfs), ::testing::Bool()),
                          SendName);
 
 // exFAT does not change a folder's times when a file in it is renamed: the

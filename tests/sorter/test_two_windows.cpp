@@ -146,8 +146,7 @@ TEST_F(TwoWindows, ASaveWaitsForTheOtherWindowThenIsRefused)
     for (int i = Photos; i >= 1; --i)
         reversed.Ajoute(RepMois(), Numero(i) + ".jpg");
     TDisque disque;
-    EXPECT_EQ(EnregistreMois(disque, reversed, std::chrono::milliseconds(100)).Etat,
-              TResultatEnregistrement::Occupe);
+    EXPECT_EQ(EnregistreMois(disque, reversed, std::chrono::milliseconds(100)).Etat, TResultatEnregistrement::Occupe);
     EXPECT_EQ(ReadFile(Month() + "/001.jpg"), PhotoBytes("1"));
     EXPECT_EQ(reversed.Photo(1).Fichier, Numero(Photos) + ".jpg");
     other.Kill();  // a kill releases the month
@@ -208,8 +207,9 @@ TEST_F(TwoWindows, CommentsSettingsAndTheDatabaseStayWhole)
         settings);
     qputenv("XDG_CONFIG_HOME", savedConfig);
 
-    const std::vector<std::string> bases = {"1\r\n2004\\03\\001.jpg\r\n1\r\nmer\r\n1\r\n0\r\n",
-                                            "2\r\n2004\\03\\001.jpg\r\n2004\\03\\002.jpg\r\n1\r\nplage\r\n2\r\n0\r\n1\r\n"};
+    const std::vector<std::string> bases = {
+        "1\r\n2004\\03\\001.jpg\r\n1\r\nmer\r\n1\r\n0\r\n",
+        "2\r\n2004\\03\\001.jpg\r\n2004\\03\\002.jpg\r\n1\r\nplage\r\n2\r\n0\r\n1\r\n"};
     const AnsiString base = Utf8ToAnsi(Dir / "base.alb");
     WritersLeaveItWhole(
         Dir / "base.alb",

@@ -1,11 +1,11 @@
 // The strip's kept pictures: handed back only while their file is the same
 // and photos are turned as when they were kept.
 
+#include "imaging/IJpeg.h"
+#include "sorter/Vignettes.h"
 #include "AutoOrientation.h"
 #include "FixtureAlbum.h"
 #include "TempDir.h"
-#include "imaging/IJpeg.h"
-#include "sorter/Vignettes.h"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,7 @@ ScriptedDialogs::~ScriptedDialogs()
     SetDialogs(Previous_);
 }
 
-void ScriptedDialogs::Ask(const QString& kind, const QString& text, unsigned buttons,
-                          const TFileDialogRequest& request)
+void ScriptedDialogs::Ask(const QString& kind, const QString& text, unsigned buttons, const TFileDialogRequest& request)
 {
     Log.push_back({kind, text, buttons, request});
     if (OnAsked)

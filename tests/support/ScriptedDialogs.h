@@ -52,7 +52,6 @@ private:
     // The next text answer into `value`; false for a cancel or none left.
     bool NextText(QString& value);
     bool FileDialog(const QString& kind, TFileDialogRequest& request);
-    void Ask(const QString& kind, const QString& text, unsigned buttons,
-             const TFileDialogRequest& request = {});
+    void Ask(const QString& kind, const QString& text, unsigned buttons, const TFileDialogRequest& request = {});
     TDialogs* Previous_;
 };

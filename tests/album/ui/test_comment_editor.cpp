@@ -85,10 +85,8 @@ TEST(CommentMenu, SelectionAndClipboardTurnItemsOn)
         Clip clipboard;
         bool cutCopy, paste;
     } cases[] = {
-        {"nothing", false, Clip::Empty, false, false},
-        {"a selection", true, Clip::Empty, true, false},
-        {"text to paste", false, Clip::Text, false, true},
-        {"both", true, Clip::Text, true, true},
+        {"nothing", false, Clip::Empty, false, false},         {"a selection", true, Clip::Empty, true, false},
+        {"text to paste", false, Clip::Text, false, true},     {"both", true, Clip::Text, true, true},
         {"an image only", true, Clip::ImageOnly, true, false},
     };
     for (const auto& c : cases) {

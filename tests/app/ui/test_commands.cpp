@@ -2,9 +2,9 @@
 // comment, hand it to the mail program, open the program's folder, print
 // it, copy it to the clipboard.
 
+#include "FileSizeLimit.h"
 #include "FixtureAlbum.h"
 #include "ScriptedClipboard.h"
-#include "FileSizeLimit.h"
 #include "ScriptedPrinter.h"
 #include "StartUpFixture.h"
 
@@ -33,8 +33,8 @@
 
 namespace {
 
-const QString Waiting = QString::fromUtf8(
-    "Envoi de l'image par e-mail avec Microsoft Outlook\rCliquez lorsque l'opération est terminée");
+const QString Waiting =
+    QString::fromUtf8("Envoi de l'image par e-mail avec Microsoft Outlook\rCliquez lorsque l'opération est terminée");
 const QString NotFound = QString::fromUtf8("Microsoft Outlook n'a pas été trouvé");
 const QString RegistryError = QString::fromUtf8("Erreur d'écriture dans la base de registre de windows");
 const std::string Comment = "Vacances\r\nA la plage \xE9t\xE9";
@@ -91,8 +91,8 @@ protected:
 // Names in a folder, sorted.
 QStringList Entries(const std::string& folder)
 {
-    return QDir(QString::fromStdString(folder)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                                                          QDir::Name);
+    return QDir(QString::fromStdString(folder))
+        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
 }
 
 // --- Save a copy ------------------------------------------------------------
@@ -160,9 +160,10 @@ TEST_P(SaveCopy, CopiesThePhotoAndItsCommentOrSaysWhyNot)
 
     if (c.cause) {
         EXPECT_EQ(Asked(), (QStringList{"save", "message"}));
-        EXPECT_EQ(Messages(), QStringList{QString::fromUtf8("La copie de la photo n'a pas pu être enregistrée sous « ") +
-                                          QString::fromStdString(target / c.named) + QString::fromUtf8(" » : ") +
-                                          QString::fromUtf8(c.cause) + "."});
+        EXPECT_EQ(Messages(),
+                  QStringList{QString::fromUtf8("La copie de la photo n'a pas pu être enregistrée sous « ") +
+                              QString::fromStdString(target / c.named) + QString::fromUtf8(" » : ") +
+                              QString::fromUtf8(c.cause) + "."});
     } else {
         EXPECT_EQ(Asked(), QStringList{"save"});
     }
@@ -199,13 +200,28 @@ INSTANTIATE_TEST_SUITE_P(
         // A ".txt" name keeps the photo: the comment does not replace it.
         SaveCase{"copie.txt", true, false, false, {"copie.txt"}, {}},
         // Spaces, quotes, a command substitution and accents are only a name.
-        SaveCase{"l'\xC3\xA9t\xC3\xA9 \"$(touch x)\" & co", true, false, false,
+        SaveCase{"l'\xC3\xA9t\xC3\xA9 \"$(touch x)\" & co",
+                 true,
+                 false,
+                 false,
                  {QString::fromUtf8("l'été \"$(touch x)\" & co.jpg")},
                  {QString::fromUtf8("l'été \"$(touch x)\" & co.txt")}},
         // Names the album's paths cannot spell are not written elsewhere.
-        SaveCase{"\xD1\x84\xD0\xBE\xD1\x82\xD0\xBE", true, false, false, {}, {},
-                 "\xD1\x84\xD0\xBE\xD1\x82\xD0\xBE.jpg", Unspellable},
-        SaveCase{"\xC5\x81\xC3\xB3\x64\xC5\xBA", true, false, false, {}, {}, "\xC5\x81\xC3\xB3\x64\xC5\xBA.jpg",
+        SaveCase{"\xD1\x84\xD0\xBE\xD1\x82\xD0\xBE",
+                 true,
+                 false,
+                 false,
+                 {},
+                 {},
+                 "\xD1\x84\xD0\xBE\xD1\x82\xD0\xBE.jpg",
+                 Unspellable},
+        SaveCase{"\xC5\x81\xC3\xB3\x64\xC5\xBA",
+                 true,
+                 false,
+                 false,
+                 {},
+                 {},
+                 "\xC5\x81\xC3\xB3\x64\xC5\xBA.jpg",
                  Unspellable},
         SaveCase{"a\\b", true, false, false, {}, {}, "a\\b.jpg", Unspellable},
         // A read-only comment at the target stays as it was, and the photo

@@ -18,16 +18,16 @@
 #include "platform/ui/Image.h"
 
 #include <QAction>
-#include <QComboBox>
-#include <QClipboard>
-#include <QCoreApplication>
 #include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QPlainTextEdit>
 #include <QTest>
 #include <cstring>
 #include <sys/resource.h>
@@ -209,8 +209,9 @@ TEST_F(Display, APhotoTooLargeToBeShownAtAnyScaleIsSaidWithItsNameAndSize)
     F_princ->Suivante1->trigger();
     Paint();
     ASSERT_EQ(Errors(), 1);
-    EXPECT_EQ(Dialogs.Log.back().Text,
-              QString::fromUtf8("La photo « 2004/05/002.jpg » est trop grande pour être affichée (65500 × 65500 pixels)."));
+    EXPECT_EQ(
+        Dialogs.Log.back().Text,
+        QString::fromUtf8("La photo « 2004/05/002.jpg » est trop grande pour être affichée (65500 × 65500 pixels)."));
     EXPECT_EQ(Shown(), nullptr);
     F_princ->Suivante1->trigger();
     Paint();
@@ -384,13 +385,14 @@ TEST_P(FirstZoomStep, Shows110PercentThenAddsTen)
     EXPECT_TRUE(F_princ->PleinEcran->isChecked());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Display, FirstZoomStep,
-    ::testing::Values(ZoomStartCase{"Meilleur", 2, false, false}, ZoomStartCase{"Retaille", 3, false, false},
-                      ZoomStartCase{"OneToOne", 1, false, false}, ZoomStartCase{"MeilleurFullScreen", 2, true, false},
-                      ZoomStartCase{"OneToOneFullScreen", 1, true, false},
-                      ZoomStartCase{"MeilleurHighQuality", 2, false, true}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Display, FirstZoomStep,
+                         ::testing::Values(ZoomStartCase{"Meilleur", 2, false, false},
+                                           ZoomStartCase{"Retaille", 3, false, false},
+                                           ZoomStartCase{"OneToOne", 1, false, false},
+                                           ZoomStartCase{"MeilleurFullScreen", 2, true, false},
+                                           ZoomStartCase{"OneToOneFullScreen", 1, true, false},
+                                           ZoomStartCase{"MeilleurHighQuality", 2, false, true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // AddressSanitizer keeps freed memory aside for a while, so peaks say
 // nothing about what the program holds there.

@@ -84,8 +84,8 @@ TEST_F(LongMonth, SavedUnchangedInTheSorterEveryPhotoKeepsItsName)
 
     int moved = 0;
     for (int i = 1; i <= Count; ++i) {
-        const bool same = ReadFile(Disk(Name(i) + ".jpg")) == before[Name(i)] &&
-                          ReadFile(Disk(Name(i) + ".txt")) == Comment(i);
+        const bool same =
+            ReadFile(Disk(Name(i) + ".jpg")) == before[Name(i)] && ReadFile(Disk(Name(i) + ".txt")) == Comment(i);
         if (!same && moved++ == 0)
             ADD_FAILURE() << "first photo not under its name: " << Name(i);
     }

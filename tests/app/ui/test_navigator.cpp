@@ -2,12 +2,12 @@
 // month and year boundaries, the end-of-album question, the comment and its
 // save question, and the restore of the last photo by position.
 
+#include "tools/ExifWriter.h"
 #include "FixtureAlbum.h"
 #include "ModalSteps.h"
 #include "NavigatorControls.h"
 #include "StartUpFixture.h"
 #include "Unprivileged.h"
-#include "tools/ExifWriter.h"
 
 #include "album/ui/CommentEditor.h"
 #include "app/ui/U_info.h"
@@ -16,13 +16,13 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/QtDialogs.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QAbstractItemView>
 #include <QTest>
 #include <QWindow>
 #include <algorithm>
@@ -40,8 +40,8 @@ protected:
     void MakeAlbum()
     {
         FixtureAlbum album(Album.Path());
-        for (const char* photo : {"2003/07/001", "2003/07/002", "2003/12/001", "2004/02/001", "2004/02/002",
-                                  "2004/02/003"})
+        for (const char* photo :
+             {"2003/07/001", "2003/07/002", "2003/12/001", "2004/02/001", "2004/02/002", "2004/02/003"})
             album.AddPhoto(photo, 40, 30);
         album.AddFolder("2003/08");
         album.AddComment("2003/07/001", "Plage\r\nSoleil");
@@ -69,7 +69,7 @@ TEST_F(Navigator, NextAndPreviousCrossMonthsAndYearsWithoutSkippingEmptyMonths)
 {
     MakeAlbum();
     StartAtFirstPhoto();
-    const QStringList forward = {"2003/07/001", "2003/07/002", "2003/08/", "2003/12/001",
+    const QStringList forward = {"2003/07/001", "2003/07/002", "2003/08/",   "2003/12/001",
                                  "2004/02/001", "2004/02/002", "2004/02/003"};
     EXPECT_EQ(Shown(), forward[0]);
     for (int i = 1; i < forward.size(); ++i) {
@@ -79,8 +79,8 @@ TEST_F(Navigator, NextAndPreviousCrossMonthsAndYearsWithoutSkippingEmptyMonths)
     }
     // Backward, the step into the empty month shows it empty, then goes on
     // to the last photo of the month before.
-    const QStringList backward = {"2004/02/002", "2004/02/001", "2003/12/001", "2003/08/", "2003/07/002",
-                                  "2003/07/001"};
+    const QStringList backward = {"2004/02/002", "2004/02/001", "2003/12/001",
+                                  "2003/08/",    "2003/07/002", "2003/07/001"};
     for (const QString& expected : backward) {
         F_info->B_precClick();
         EXPECT_EQ(Shown(), expected);
@@ -241,10 +241,10 @@ TEST_F(Navigator, RestoreByPositionFallsBackToTheLastEntry)
         QString shown;
     };
     const Case cases[] = {
-        {2, 5, 9, "2004/02/003"},              // past the ends: the last of each list
-        {0, 1, 0, "2003/08/"},                 // an empty month
+        {2, 5, 9, "2004/02/003"},  // past the ends: the last of each list
+        {0, 1, 0, "2003/08/"},     // an empty month
         {0, 0, 1, "2003/07/002"},
-        {-1, 0, 0, "//"},                      // negative: nothing selected
+        {-1, 0, 0, "//"},  // negative: nothing selected
     };
     for (const Case& c : cases) {
         SetLastPhoto(c.year, c.month, c.photo);
@@ -311,14 +311,13 @@ TEST_P(StatusBar, ShowsTheDateAndTheCameraWithItsOwner)
     EXPECT_EQ(NavigatorPanel("StatusPanel1")->text(), c.camera);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Navigator, StatusBar,
-    ::testing::Values(
-        // The model already names the make, without regard to case.
-        CameraCase{"Canon", "Canon EOS 10D", "Max", "Canon EOS 10D Max"},
-        CameraCase{"CANON", "canon eos", "Max", "canon eos Max"},
-        // Without an owner a space stays; an empty make begins every model.
-        CameraCase{"ACME", "Z1", "", "ACME Z1 "}, CameraCase{"", "Z1", "", "Z1 "}));
+INSTANTIATE_TEST_SUITE_P(Navigator, StatusBar,
+                         ::testing::Values(
+                             // The model already names the make, without regard to case.
+                             CameraCase{"Canon", "Canon EOS 10D", "Max", "Canon EOS 10D Max"},
+                             CameraCase{"CANON", "canon eos", "Max", "canon eos Max"},
+                             // Without an owner a space stays; an empty make begins every model.
+                             CameraCase{"ACME", "Z1", "", "ACME Z1 "}, CameraCase{"", "Z1", "", "Z1 "}));
 
 TEST_F(Navigator, PhotoWithoutExifEmptiesTheStatusBar)
 {
@@ -431,12 +430,12 @@ TEST_P(FailedPhotoStep, LeavesNothingToSaveAndNoPhotoOfAnotherName)
         EXPECT_EQ(ReadFile(Album / "2004/05/002.txt"), "deux");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Navigator, FailedPhotoStep,
-    ::testing::Values(FailedStepCase{"CommentThatIsAFifo", "", true, false, QSize(80, 60)},
-                      FailedStepCase{"PhotoOfOneByte", "x", false, false, QSize()},
-                      FailedStepCase{"PhotoThatIsTextInHighQuality", "ceci n'est pas une photo", false, true, QSize()}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Navigator, FailedPhotoStep,
+                         ::testing::Values(FailedStepCase{"CommentThatIsAFifo", "", true, false, QSize(80, 60)},
+                                           FailedStepCase{"PhotoOfOneByte", "x", false, false, QSize()},
+                                           FailedStepCase{"PhotoThatIsTextInHighQuality", "ceci n'est pas une photo",
+                                                          false, true, QSize()}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 class UnreadableComment : public FailedStep, public ::testing::WithParamInterface<bool> {};
 

@@ -126,7 +126,7 @@ TEST_F(Oriented, PrintsInPortraitAndCopiesTheUprightPicture)
     EXPECT_EQ(Printed(), (QStringList{"portrait", "begin", "draw 479 x 639 at 0, 0", "end"}));
     const QImage copied = Copied();
     ASSERT_EQ(copied.size(), QSize(kUprightWidth, kUprightHeight));
-    EXPECT_GT(copied.pixelColor(10, 10).red(), 200);           // the mark, top left
+    EXPECT_GT(copied.pixelColor(10, 10).red(), 200);  // the mark, top left
     EXPECT_GT(copied.pixelColor(kUprightWidth - 10, 10).green(), 160);
     EXPECT_EQ(ReadFile(Album / "2004/05/001.jpg"), Tagged());  // the photo is never written
 }

@@ -126,7 +126,8 @@ protected:
     {
         const AnsiString shown = PhotoPath(ToAnsi(NavigatorList("Comb_annee")->currentText()),
                                            ToAnsi(NavigatorList("Comb_mois")->currentText()),
-                                           ToAnsi(NavigatorList("Comb_photo")->currentText())) + ".jpg";
+                                           ToAnsi(NavigatorList("Comb_photo")->currentText())) +
+                                 ".jpg";
         const Names held = F_princ->Preload->Held();
         EXPECT_NE(std::find(held.begin(), held.end(), shown), held.end()) << shown;
         EXPECT_TRUE(F_princ->JpegCourant->Decoded()) << shown;
@@ -162,8 +163,7 @@ TEST_F(PreloadedSteps, FollowTheDirectionOfTravelInTheAlbumOrder)
     StartIn(3);
     Settle();
     // At the album's start the step back goes round to its end.
-    EXPECT_EQ(Held(),
-              (Names{"2003\\11\\001.jpg", "2003\\11\\002.jpg", "2003\\12\\001.jpg", "2004\\01\\002.jpg"}));
+    EXPECT_EQ(Held(), (Names{"2003\\11\\001.jpg", "2003\\11\\002.jpg", "2003\\12\\001.jpg", "2004\\01\\002.jpg"}));
 
     F_info->B_suivClick();
     Settle();

@@ -49,10 +49,18 @@ protected:
     static void CloseBy(Way how)
     {
         switch (how) {
-        case Way::Escape: QTest::keyClick(F_princ, Qt::Key_Escape); break;
-        case Way::Quitter: F_princ->Quitter1->trigger(); break;
-        case Way::CloseBox: F_princ->windowHandle()->close(); break;
-        case Way::Abandonner: F_info->B_suivClick(); break;
+        case Way::Escape:
+            QTest::keyClick(F_princ, Qt::Key_Escape);
+            break;
+        case Way::Quitter:
+            F_princ->Quitter1->trigger();
+            break;
+        case Way::CloseBox:
+            F_princ->windowHandle()->close();
+            break;
+        case Way::Abandonner:
+            F_info->B_suivClick();
+            break;
         }
         QCoreApplication::processEvents();
     }
@@ -92,9 +100,12 @@ TEST_P(Quit, AChangedCommentIsAskedAboutBeforeTheProgramEnds)
     }
 }
 
-#define QUIT_CASES(way)                                                                                    \
-    QuitCase{#way "Yes", Way::way, mrYes}, QuitCase{#way "No", Way::way, mrNo},                            \
-        QuitCase{#way "Cancel", Way::way, mrCancel}, QuitCase{#way "ClosedBox", Way::way, std::nullopt}
+#define QUIT_CASES(way)                                                         \
+    QuitCase{#way "Yes", Way::way, mrYes}, QuitCase{#way "No", Way::way, mrNo}, \
+        QuitCase{#way "Cancel", Way::way, mrCancel}, QuitCase                   \
+    {                                                                           \
+#way "ClosedBox", Way::way, std::nullopt                                \
+    }
 
 INSTANTIATE_TEST_SUITE_P(EveryWayEveryAnswer, Quit,
                          ::testing::Values(QUIT_CASES(Escape), QUIT_CASES(Quitter), QUIT_CASES(CloseBox),

@@ -21,9 +21,9 @@
 
 namespace {
 
-const QString LisezMoi = QString::fromUtf8(
-    "Ces informations peuvent être supprimées. Ce sont des préférences utilisateur pour le programme "
-    "\"Velorin - Pellimar\"");
+const QString LisezMoi =
+    QString::fromUtf8("Ces informations peuvent être supprimées. Ce sont des préférences utilisateur pour le programme "
+                      "\"Velorin - Pellimar\"");
 
 // The main window's place as the settings hold it.
 struct Place {
@@ -162,8 +162,7 @@ TEST_P(ZoomRestore, ModeIsAppliedAndWrittenBack)
 INSTANTIATE_TEST_SUITE_P(StartUp, ZoomRestore,
                          ::testing::Values(
                              // 1:1 maximises whatever the stored state says.
-                             ZoomCase{1, &TF_princ::UnSurUn, true, 1},
-                             ZoomCase{2, &TF_princ::Meilleur, false, 2},
+                             ZoomCase{1, &TF_princ::UnSurUn, true, 1}, ZoomCase{2, &TF_princ::Meilleur, false, 2},
                              ZoomCase{3, &TF_princ::Retaille, false, 3},
                              // An unknown mode leaves the design mode and the value.
                              ZoomCase{7, &TF_princ::Retaille, false, 7},

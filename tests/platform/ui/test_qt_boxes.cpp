@@ -26,17 +26,17 @@ TEST_P(QtBox, ClosingAnswersCancelElseNoElseOk)
               c.Closed);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Dialogs, QtBox,
-    ::testing::Combine(::testing::Values(BoxCase{"YesNoAbort", mbYes | mbNo | mbAbort, mrNo},
-                                         BoxCase{"YesNoCancel", mbYes | mbNo | mbCancel, mrCancel},
-                                         BoxCase{"YesNo", mbYes | mbNo, mrNo}, BoxCase{"OkCancel", mbOK | mbCancel, mrCancel},
-                                         BoxCase{"Ok", mbOK, mrOk}),
-                       ::testing::Values(Closing::Escape, Closing::CloseBox)),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param).Name) +
-               (std::get<1>(info.param) == Closing::Escape ? "Escape" : "CloseBox");
-    });
+INSTANTIATE_TEST_SUITE_P(Dialogs, QtBox,
+                         ::testing::Combine(::testing::Values(BoxCase{"YesNoAbort", mbYes | mbNo | mbAbort, mrNo},
+                                                              BoxCase{"YesNoCancel", mbYes | mbNo | mbCancel, mrCancel},
+                                                              BoxCase{"YesNo", mbYes | mbNo, mrNo},
+                                                              BoxCase{"OkCancel", mbOK | mbCancel, mrCancel},
+                                                              BoxCase{"Ok", mbOK, mrOk}),
+                                            ::testing::Values(Closing::Escape, Closing::CloseBox)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).Name) +
+                                    (std::get<1>(info.param) == Closing::Escape ? "Escape" : "CloseBox");
+                         });
 
 // Texts from files (names, comments, EXIF) reach the boxes: never markup.
 TEST(Dialogs, BoxesShowTheirTextAsItIs)

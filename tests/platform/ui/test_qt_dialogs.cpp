@@ -19,8 +19,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrinter>
-#include <QToolButton>
 #include <QStandardItemModel>
+#include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -156,8 +156,8 @@ TEST_F(PrintDialog, ThePrintToFileEntryIsShownDisabledOrHidden)
         TPrintDialogOptions options;
         bool shown, enabled;
     };
-    const Case cases[] = {{{true, true, false}, true, false}, {{true, false, false}, true, true},
-                          {{false, false, false}, false, false}};
+    const Case cases[] = {
+        {{true, true, false}, true, false}, {{true, false, false}, true, true}, {{false, false, false}, false, false}};
     for (const Case& c : cases) {
         QPrinter printer;
         TQtPrintDialog dialog(&printer, c.options, nullptr);

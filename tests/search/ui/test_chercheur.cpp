@@ -177,9 +177,9 @@ TEST_F(SearchWindow, HasTheDesignedLayoutAndKeepsItWhenEnlarged)
     EXPECT_EQ(w.BitBtn_afficher->toolTip(),
               QString::fromUtf8("Quitte le chercheur et affiche l'image sélectionnée dans la zone principale"));
 
-    const QList<QWidget*> order = {w.ComboBox_clefs, w.Edit_clefs,        w.BitBtn_ajouter,  w.BitBtn_supprimer,
-                                   w.BitBtn_recharger, w.BitBtn_ok,       w.BitBtn_effacer, w.ListBox_resultats,
-                                   w.BitBtn_afficher, w.Memo_selection};
+    const QList<QWidget*> order = {w.ComboBox_clefs,   w.Edit_clefs,    w.BitBtn_ajouter, w.BitBtn_supprimer,
+                                   w.BitBtn_recharger, w.BitBtn_ok,     w.BitBtn_effacer, w.ListBox_resultats,
+                                   w.BitBtn_afficher,  w.Memo_selection};
     // The controls that Tab reaches, from the first.
     QList<QWidget*> reached = {order.first()};
     for (QWidget* next = order.first()->nextInFocusChain(); next != order.first(); next = next->nextInFocusChain())
@@ -199,11 +199,8 @@ TEST_F(SearchWindow, ExpressionButtonsAndKeysBuildTheSearch)
         QPushButton* button;
         const char* expression;
     } steps[] = {
-        {w.BitBtn_ajouter, "+mer,"},
-        {w.BitBtn_ajouter, "+mer,"},
-        {w.BitBtn_supprimer, ""},
-        {w.BitBtn_supprimer, "-mer,"},
-        {w.BitBtn_effacer, ""},
+        {w.BitBtn_ajouter, "+mer,"},   {w.BitBtn_ajouter, "+mer,"}, {w.BitBtn_supprimer, ""},
+        {w.BitBtn_supprimer, "-mer,"}, {w.BitBtn_effacer, ""},
     };
     for (const auto& s : steps) {
         Click(s.button);
@@ -263,8 +260,8 @@ TEST_F(SearchWindow, KeywordListIsSortedByTheLocaleAndNothingIsChosen)
     for (int i = 0; i < w.ComboBox_clefs->count(); ++i)
         items << w.ComboBox_clefs->itemText(i);
     // Accented words among the others, letter case ignored.
-    EXPECT_EQ(items, (QStringList{"2004", QString::fromUtf8("été"), "mer", "Neige", QString::fromUtf8("Noël"),
-                                  "Plage", "Vacances"}));
+    EXPECT_EQ(items, (QStringList{"2004", QString::fromUtf8("été"), "mer", "Neige", QString::fromUtf8("Noël"), "Plage",
+                                  "Vacances"}));
     EXPECT_EQ(w.ComboBox_clefs->currentIndex(), -1);
     EXPECT_TRUE(w.ComboBox_clefs->isEnabled());
     EXPECT_FALSE(w.BitBtn_recharger->testAttribute(Qt::WA_SetCursor));
@@ -288,7 +285,7 @@ TEST_F(SearchWindow, ASelectedResultShowsItsCommentAndAQuarterScalePreview)
     } cases[] = {
         {"2004\\02\\001.jpg", "Neige \xC3\xA9t\xC3\xA9 mer", {147, 110}, 0xFFFF00},  // reports 568 x 426
         {"2003\\12\\001.jpg", "No\xC3\xABl \xC3\xA0 la mer", {148, 111}, 0x0000FF},  // reports 160 x 120
-        {"2004\\02\\003.jpg", "mer", {148, 148}, 0x00FFFF},                              // reports 37 x 37
+        {"2004\\02\\003.jpg", "mer", {148, 148}, 0x00FFFF},                          // reports 37 x 37
         {"2004\\02\\notes.jpg", "mer", {148, 148}, 0},
     };
     for (const auto& c : cases) {
@@ -307,7 +304,8 @@ TEST_F(SearchWindow, ASelectedResultShowsItsCommentAndAQuarterScalePreview)
         EXPECT_FALSE(jpeg->ProgressiveDisplay);
         const QImage shown = w.Image_apercu->grab().toImage();
         const QColor centre = shown.pixelColor(shown.width() / 2, shown.height() / 2);
-        EXPECT_LT(std::abs(centre.red() - int(c.colour >> 16)) + std::abs(centre.green() - int((c.colour >> 8) & 0xFF)) +
+        EXPECT_LT(std::abs(centre.red() - int(c.colour >> 16)) +
+                      std::abs(centre.green() - int((c.colour >> 8) & 0xFF)) +
                       std::abs(centre.blue() - int(c.colour & 0xFF)),
                   30)
             << c.line;
@@ -455,7 +453,7 @@ TEST_F(SearchWindow, LoadsBaseAlbAndWritesTheRebuiltIndexWhenTheProgramCloses)
     EXPECT_EQ(Results(), QStringList{"2003\\07\\001.jpg"});
     Click(w.BitBtn_recharger);
     EXPECT_EQ(Expression(), "+rouge,");  // the expression survives a rebuild
-    Close();                              // the main window, with the search window open
+    Close();                             // the main window, with the search window open
     EXPECT_EQ(Form_chercheur, nullptr);
     const std::string written = ReadFile(Base());
     EXPECT_EQ(written.substr(0, 3), "6\r\n");  // the six comments
@@ -488,12 +486,15 @@ TEST_F(SearchWindow, ABadBaseAlbIsReportedOnceDeletedAndReplacedByTheEmptyIndex)
         QStringList messages;
         std::string left;
     } cases[] = {
-        {"malformed", [](const std::string& p) { WriteFile(p, "3\r\na\r\n"); }, {"message: " + LoadError},
+        {"malformed",
+         [](const std::string& p) { WriteFile(p, "3\r\na\r\n"); },
+         {"message: " + LoadError},
          "0\r\n0\r\n"},
-        {"a pipe", [](const std::string& p) { ::mkfifo(p.c_str(), 0644); }, {"message: " + LoadError},
-         "0\r\n0\r\n"},
-        {"a folder", [](const std::string& p) { ::mkdir(p.c_str(), 0755); },
-         {"message: " + LoadError, "message: " + SaveError}, ""},
+        {"a pipe", [](const std::string& p) { ::mkfifo(p.c_str(), 0644); }, {"message: " + LoadError}, "0\r\n0\r\n"},
+        {"a folder",
+         [](const std::string& p) { ::mkdir(p.c_str(), 0755); },
+         {"message: " + LoadError, "message: " + SaveError},
+         ""},
     };
     for (const auto& c : cases) {
         TempDir album;

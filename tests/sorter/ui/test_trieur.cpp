@@ -267,8 +267,8 @@ TEST_F(Sorter, PlaceAndRemoveThroughTheButtons)
     MakeAlbum();
     Open(0, 1, 0);
     F_trieur->ScrollBar1->setValue(1);
-    F_trieur->ImageClick(4);              // 004 current
-    F_trieur->SpeedButtons[1]->click();   // before slot 2
+    F_trieur->ImageClick(4);             // 004 current
+    F_trieur->SpeedButtons[1]->click();  // before slot 2
     EXPECT_EQ(Order(), "001 004 002 003 005 006");
     EXPECT_EQ(Model().PosCourante, 2);
     EXPECT_TRUE(F_trieur->Modifie);
@@ -286,7 +286,7 @@ TEST_F(Sorter, PlaceAndRemoveThroughTheButtons)
     EXPECT_EQ(ReadFile(Disk("A_Trier/" + inbox[1].toStdString())), "Photo 3");
     EXPECT_FALSE(PathExists(Disk("2004/03/003.jpg")));
     EXPECT_TRUE(PathExists(Disk("2004/03/004.jpg")));  // the others keep their names until saved
-    EXPECT_EQ(Model().PosCourante, 2);                  // 004 is still second
+    EXPECT_EQ(Model().PosCourante, 2);                 // 004 is still second
 
     // Placed past the end with the position at Nombre + 1.
     F_trieur->ScrollBar1->setValue(6);
@@ -385,7 +385,8 @@ TEST_F(Sorter, AReadOnlyMonthSaysWhyAndKeepsTheArrangementOnScreen)
     {
         const ReadOnlyFolder month(Disk("2004/03"));
         F_trieur->EnregistrerClick();
-        EXPECT_EQ(Asked(QString::fromUtf8("L'organisation du mois n'a pas pu être enregistrée : ") + month.Reason()), 1);
+        EXPECT_EQ(Asked(QString::fromUtf8("L'organisation du mois n'a pas pu être enregistrée : ") + month.Reason()),
+                  1);
     }
     EXPECT_TRUE(F_trieur->Modifie);
     EXPECT_EQ(Order(), "003 001 002 004 005 006");

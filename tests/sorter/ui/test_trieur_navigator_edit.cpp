@@ -114,12 +114,24 @@ protected:
     static void Run(Way how)
     {
         switch (how) {
-        case Way::Command: F_trieur->Enregistrer->trigger(); break;
-        case Way::MonthStep: Pick(F_trieur->Comb_mois, 0); break;
-        case Way::YearStep: Pick(F_trieur->Comb_annee, 1); break;
-        case Way::NewMonth: F_trieur->NouveauMois->trigger(); break;  // its input cancelled: the lists refilled
-        case Way::CloseSorter: F_trieur->Quitter->trigger(); break;
-        case Way::Quit: F_princ->Quitter1->trigger(); break;
+        case Way::Command:
+            F_trieur->Enregistrer->trigger();
+            break;
+        case Way::MonthStep:
+            Pick(F_trieur->Comb_mois, 0);
+            break;
+        case Way::YearStep:
+            Pick(F_trieur->Comb_annee, 1);
+            break;
+        case Way::NewMonth:
+            F_trieur->NouveauMois->trigger();
+            break;  // its input cancelled: the lists refilled
+        case Way::CloseSorter:
+            F_trieur->Quitter->trigger();
+            break;
+        case Way::Quit:
+            F_princ->Quitter1->trigger();
+            break;
         }
         QCoreApplication::processEvents();
     }
@@ -181,9 +193,12 @@ struct Landing {
 Landing LandingOf(Way how, bool saved)
 {
     switch (how) {
-    case Way::MonthStep: return {"02", "001", "Fevrier"};  // the month chosen
-    case Way::YearStep: return {"02", "001", "Neige"};     // the chosen year, the month's position kept
-    default: return {"03", "001", saved ? "Soleil Photo 3" : "Photo 3"};
+    case Way::MonthStep:
+        return {"02", "001", "Fevrier"};  // the month chosen
+    case Way::YearStep:
+        return {"02", "001", "Neige"};  // the chosen year, the month's position kept
+    default:
+        return {"03", "001", saved ? "Soleil Photo 3" : "Photo 3"};
     }
 }
 
@@ -244,22 +259,25 @@ TEST_F(NavigatorEdit, AFailedSaveOfTheLeaveQuestionKeepsTheMonth)
         Run(how);
         ASSERT_EQ(Dialogs.Log.size(), 2u);
         EXPECT_EQ(Dialogs.Log[0].Text, LeaveQuestion);
-        EXPECT_TRUE(Dialogs.Log[1].Text.startsWith(QString::fromUtf8("L'organisation du mois n'a pas pu être enregistrée")));
+        EXPECT_TRUE(
+            Dialogs.Log[1].Text.startsWith(QString::fromUtf8("L'organisation du mois n'a pas pu être enregistrée")));
         ExpectNothingLeft();
     }
 }
 
-#define EDIT_CASES(way)                                                                                  \
-    EditCase{#way "Yes", Way::way, mrYes}, EditCase{#way "No", Way::way, mrNo},                          \
-        EditCase{#way "Cancel", Way::way, mrCancel}, EditCase{#way "ClosedBox", Way::way, std::nullopt}, \
-        EditCase{#way "Unwritable", Way::way, mrYes, true}
+#define EDIT_CASES(way)                                                                                           \
+    EditCase{#way "Yes", Way::way, mrYes}, EditCase{#way "No", Way::way, mrNo},                                   \
+        EditCase{#way "Cancel", Way::way, mrCancel}, EditCase{#way "ClosedBox", Way::way, std::nullopt}, EditCase \
+    {                                                                                                             \
+#way "Unwritable", Way::way, mrYes, true                                                                  \
+    }
 
 // Ending the program asks about the navigator's comment before the sorter's
 // question (its failed save is a case of the quit tests).
 INSTANTIATE_TEST_SUITE_P(EveryWayEveryAnswer, NavigatorEdit,
                          ::testing::Values(EDIT_CASES(Command), EDIT_CASES(MonthStep), EDIT_CASES(YearStep),
-                                           EDIT_CASES(NewMonth), EDIT_CASES(CloseSorter), EditCase{"QuitYes", Way::Quit, mrYes},
-                                           EditCase{"QuitNo", Way::Quit, mrNo},
+                                           EDIT_CASES(NewMonth), EDIT_CASES(CloseSorter),
+                                           EditCase{"QuitYes", Way::Quit, mrYes}, EditCase{"QuitNo", Way::Quit, mrNo},
                                            EditCase{"QuitCancel", Way::Quit, mrCancel},
                                            EditCase{"QuitClosedBox", Way::Quit, std::nullopt}),
                          [](const auto& info) { return std::string(info.param.Name); });

@@ -186,7 +186,8 @@ TEST_F(WindowManager, EscapeClosesAfterTheMenuBarTookTheFocus)
     Xdotool({"key", "Escape"});
     const QPoint next = F_info->B_suiv->mapToGlobal(F_info->B_suiv->rect().center());
     Xdotool({"mousemove", QString::number(next.x()), QString::number(next.y()), "click", "1"});
-    ASSERT_EQ(Eventually([this] { return Dialogs.Log.size(); }, size_t{1}), 1u);  // the end of the album, answered by closing the box
+    ASSERT_EQ(Eventually([this] { return Dialogs.Log.size(); }, size_t{1}),
+              1u);  // the end of the album, answered by closing the box
     Xdotool({"windowactivate", "--sync", main});
     Xdotool({"key", "Left"});
     EXPECT_EQ(Eventually([] { return NavigatorList("Comb_photo")->currentText(); }, QString("001")), "001");
@@ -207,8 +208,9 @@ TEST_F(WindowManager, TheSearchWindowOpensWithTheKeyboardOnTheKeywordList)
     Xdotool({"windowactivate", "--sync", QString::number(F_princ->winId())});
     Xdotool({"key", "ctrl+f"});
     ASSERT_TRUE(QTest::qWaitFor([] { return Form_chercheur && Form_chercheur->isActiveWindow(); }, Patience));
-    EXPECT_EQ(Eventually([] { return QApplication::focusWidget(); }, static_cast<QWidget*>(Form_chercheur->ComboBox_clefs)),
-              Form_chercheur->ComboBox_clefs);
+    EXPECT_EQ(
+        Eventually([] { return QApplication::focusWidget(); }, static_cast<QWidget*>(Form_chercheur->ComboBox_clefs)),
+        Form_chercheur->ComboBox_clefs);
     Xdotool({"key", "Down"});
     EXPECT_EQ(Eventually([] { return Form_chercheur->ComboBox_clefs->currentText(); }, QString("mer")), "mer");
 }
