@@ -32,10 +32,13 @@ constexpr JDIMENSION kRowBatch = 16;
 constexpr std::int64_t kPixelsPerStripe = std::int64_t(1) << 18;
 // Without restart markers every byte is read once more in chunks, which
 // pays from about 0.2 megapixels on: chunks of this many pixels at least,
-// and at least this many of them at once, since two workers gain little
-// and take the last free core.
+// two of them at least.
 constexpr std::int64_t kPixelsPerChunk = std::int64_t(1) << 17;
-constexpr int kLeastChunks = 3;
+constexpr int kLeastChunks = 2;
+// With two workers the top stripe is this share of the MCU rows, in
+// thousandths: reading the codes down to it takes about half of its
+// decode, so both workers end together about here.
+constexpr int kTopShare = 700;
 
 void LimitScans(j_common_ptr cinfo)
 {
@@ -314,11 +317,16 @@ int DecodeGuarded(jpeg_decompress_struct& cinfo, ErrorManager& err, const ReadJo
 
 // --- Stripes ----------------------------------------------------------------
 
+// ReadInStripes: the image is left to the read in one piece.
+constexpr int kNotStriped = 1;
+
 // Decodes one stripe, from the bytes of its own JPEG, into the rows it
 // keeps. Runs on any thread: it has its own codec struct and copy of the
 // record, and writes only its own rows.
-int ReadStripe(const JPEG_CORE_PROPERTIES& p, const std::vector<std::uint8_t>& jpeg, const TRestartLayout& layout,
-               const TStripe& stripe, int denominator)
+// A stripe whose data libjpeg finds damaged leaves the image to the read in
+// one piece, which then says what the damage gives.
+int ReadStripe(const JPEG_CORE_PROPERTIES& p, const std::uint8_t* bytes, std::size_t size,
+               const TRestartLayout& layout, const TStripe& stripe, int denominator)
 {
     JPEG_CORE_PROPERTIES own = p;
     own.jprops.jpeg_comment = nullptr;
@@ -326,15 +334,17 @@ int ReadStripe(const JPEG_CORE_PROPERTIES& p, const std::vector<std::uint8_t>& j
     const JDIMENSION first = JDIMENSION(stripe.First) * rowsPerMcuRow;
     const JDIMENSION end =
         std::min(JDIMENSION(stripe.Last) * rowsPerMcuRow, Scaled(JDIMENSION(layout.Height), denominator));
-    const ReadJob job{&own,        -1,          jpeg.data(),
-                      jpeg.size(), denominator, JDIMENSION(stripe.First - stripe.DecodeFirst) * rowsPerMcuRow,
-                      first,       end - first};
+    const ReadJob job{&own, -1, bytes, size, denominator, JDIMENSION(stripe.First - stripe.DecodeFirst) * rowsPerMcuRow,
+                      first, end - first};
     jpeg_decompress_struct cinfo{};
     ErrorManager err{};
     cinfo.err = InitErrors(err);
     int code = StartGuarded(cinfo, err, job);
+    const long headerWarnings = err.pub.num_warnings;
     if (code == IJL_OK)
         code = DecodeGuarded(cinfo, err, job);
+    if (code == IJL_OK && err.pub.num_warnings > headerWarnings)
+        code = kNotStriped;
     jpeg_destroy_decompress(&cinfo);
     return code;
 }
@@ -352,7 +362,9 @@ int DecodeStripes(const ReadJob& job, const TRestartLayout& layout, const std::v
         int& code = codes[std::size_t(i)];
         std::vector<std::uint8_t> jpeg;
         try {
-            code = bytes(stripe, jpeg) ? ReadStripe(*job.props, jpeg, layout, stripe, job.denominator) : IJL_BAD_JPEG;
+            code = bytes(stripe, jpeg)
+                       ? ReadStripe(*job.props, jpeg.data(), jpeg.size(), layout, stripe, job.denominator)
+                       : IJL_BAD_JPEG;
         } catch (const std::bad_alloc&) {
             code = IJL_OUT_OF_MEMORY;
         }
@@ -380,9 +392,6 @@ StripePolicy ProgramPolicy()
     // first header read.
     return {0, kPixelsPerStripe, kPixelsPerChunk, kLeastChunks, true};
 }
-
-// ReadInStripes: the image is left to the read in one piece.
-constexpr int kNotStriped = 1;
 
 int StripeCount(int width, int height, const StripePolicy& policy)
 {
@@ -462,20 +471,66 @@ struct CodedStripes {
     std::vector<TStripe> Stripes;
 };
 
+bool DescribeUnmarked(const jpeg_decompress_struct& cinfo, const std::uint8_t* data, std::size_t size,
+                      CodedStripes& plan)
+{
+    return ReadScanLayout(data, size, plan.Layout) && plan.Layout.Interval == 0 && SameImage(plan.Layout, cinfo) &&
+           DescribeScan(cinfo, data, size, plan.Layout, plan.Scan);
+}
+
 bool PlanFromCodes(const jpeg_decompress_struct& cinfo, const std::uint8_t* data, std::size_t size, int chunks,
                    CodedStripes& plan)
 {
-    if (!ReadScanLayout(data, size, plan.Layout) || plan.Layout.Interval != 0 || !SameImage(plan.Layout, cinfo) ||
-        !DescribeScan(cinfo, data, size, plan.Layout, plan.Scan) ||
+    if (!DescribeUnmarked(cinfo, data, size, plan) ||
         !MapMcus(plan.Scan, EvenChunks(plan.Scan, chunks), TTaskPool::Shared(), plan.Map))
         return false;
     plan.Stripes = PlanUnmarkedStripes(plan.Scan, plan.Layout, plan.Map, chunks);
     return !plan.Stripes.empty();
 }
 
+// The stripe below the top one: the codes read from the start down to the
+// row above it, then its own JPEG decoded.
+int ReadBelowTop(const ReadJob& job, CodedStripes& plan, int seam)
+{
+    const TRestartLayout& layout = plan.Layout;
+    if (!MapFirstMcus(plan.Scan, std::int64_t(seam - 1) * layout.McusPerRow, plan.Map))
+        return kNotStriped;
+    const TStripe stripe = UnmarkedStripeBelow(plan.Scan, layout, plan.Map, seam);
+    std::vector<std::uint8_t> jpeg;
+    if (!UnmarkedStripeJpeg(plan.Scan, layout, plan.Map, stripe, jpeg))
+        return kNotStriped;
+    return ReadStripe(*job.props, jpeg.data(), jpeg.size(), layout, stripe, job.denominator);
+}
+
+// Two workers. The top stripe is the read in one piece stopped at the seam:
+// it needs no codes read and starts at once, while the other worker reads
+// the codes down to the seam and decodes the stripe below. Only the codes
+// above the seam are read twice, not the whole image.
+int TwoStripesFromCodes(const ReadJob& job, const std::uint8_t* data, std::size_t size,
+                        const jpeg_decompress_struct& cinfo)
+{
+    CodedStripes plan;
+    if (!DescribeUnmarked(cinfo, data, size, plan) || plan.Layout.McuRows < 2)
+        return kNotStriped;
+    const int seam = std::clamp(plan.Layout.McuRows * kTopShare / 1000, 1, plan.Layout.McuRows - 1);
+    const TStripe top{0, seam, 0, plan.Layout.McuRows};
+    int codes[2] = {IJL_OK, IJL_OK};
+    TTaskPool::Shared().Run(2, [&](int i) {
+        try {
+            codes[i] = i == 0 ? ReadStripe(*job.props, data, size, plan.Layout, top, job.denominator)
+                              : ReadBelowTop(job, plan, seam);
+        } catch (const std::bad_alloc&) {
+            codes[i] = IJL_OUT_OF_MEMORY;
+        }
+    });
+    return codes[0] == IJL_OK ? codes[1] : codes[0];
+}
+
 int StripesFromCodes(const ReadJob& job, const std::uint8_t* data, std::size_t size,
                      const jpeg_decompress_struct& cinfo, int chunks)
 {
+    if (chunks == 2)
+        return TwoStripesFromCodes(job, data, size, cinfo);
     CodedStripes plan;
     if (!PlanFromCodes(cinfo, data, size, chunks, plan))
         return kNotStriped;
