@@ -44,6 +44,16 @@
 //    the table has no code for such a value (an optimised table holds only
 //    the categories the differences used), the stripe starts a row lower.
 //
+// With two workers the method reads every code twice, about 1.6 times the
+// work of the serial decode, which two workers cannot win back. There the
+// phases overlap instead: one worker decodes the top stripe with libjpeg
+// straight from the file, as the serial decode does, and stops at the
+// seam; the other reads the codes from the start down to the seam on its
+// own (MapFirstMcus: one chunk from the true start, so nothing needs to
+// synchronise) and then decodes the stripe below it, whose first rows
+// overlap the top stripe as above. Only the codes above the seam are read
+// twice, and the seam is placed so that both end together.
+//
 // libjpeg then decodes exactly the coefficients of the serial decode, so
 // the pixels are the same. Anything that does not add up (a code no table
 // holds on the true path, data that ends before the last MCU, a marker in

@@ -37,8 +37,9 @@ constexpr std::int64_t kPixelsPerChunk = std::int64_t(1) << 17;
 constexpr int kLeastChunks = 2;
 // With two workers the top stripe is this share of the MCU rows, in
 // thousandths: reading the codes down to it takes about half of its
-// decode, so both workers end together about here.
-constexpr int kTopShare = 700;
+// decode, so both workers end together about here (measured on camera
+// photos of 24 megapixels).
+constexpr int kTopShare = 720;
 
 void LimitScans(j_common_ptr cinfo)
 {

@@ -494,3 +494,127 @@ TEST(JpegParallelHuffmanTables, TablesAreRefusedWhereLibjpegRefusesThem)
         EXPECT_EQ(table.Build(bits, values, c.Dc), c.Built);
     }
 }
+
+// --- Two workers --------------------------------------------------------------
+
+namespace {
+
+// The stripe below a seam at MCU row `seam`, from the codes read down to the
+// row above it, decoded alone at 1/denominator: its rows from the seam on
+// against the same rows of the decode in one piece.
+void ExpectStripeBelowAsInOnePiece(const Scan& scan, int seam, int denominator)
+{
+    const TRestartLayout& layout = scan.Layout;
+    TMcuMap map;
+    ASSERT_TRUE(MapFirstMcus(scan.Huffman, std::int64_t(seam - 1) * layout.McusPerRow, map));
+    EXPECT_EQ(map.Mapped(), std::int64_t(seam - 1) * layout.McusPerRow);
+    const TStripe stripe = UnmarkedStripeBelow(scan.Huffman, layout, map, seam);
+    ASSERT_EQ(stripe.First, seam);
+    ASSERT_EQ(stripe.Last, layout.McuRows);
+    ASSERT_LT(stripe.DecodeFirst, seam);
+    std::vector<std::uint8_t> jpeg;
+    ASSERT_TRUE(UnmarkedStripeJpeg(scan.Huffman, layout, map, stripe, jpeg));
+    const Decoded below = DecodeJpeg(std::string(jpeg.begin(), jpeg.end()), denominator, 0);
+    const Decoded whole = DecodeJpeg(scan.Jpeg, denominator, 0);
+    ASSERT_EQ(below.Code, IJL_OK);
+    const std::size_t rowBytes = std::size_t(DibAlignedRowBytes((layout.Width + denominator - 1) / denominator, 3));
+    const std::size_t rowsPerMcuRow = std::size_t(layout.McuHeight / denominator);
+    const std::size_t dropped = std::size_t(seam - stripe.DecodeFirst) * rowsPerMcuRow * rowBytes;
+    const std::size_t kept = whole.Pixels.size() - std::size_t(seam) * rowsPerMcuRow * rowBytes;
+    ASSERT_EQ(below.Pixels.size(), dropped + kept);
+    EXPECT_TRUE(std::equal(below.Pixels.begin() + std::ptrdiff_t(dropped), below.Pixels.end(),
+                           whole.Pixels.end() - std::ptrdiff_t(kept)))
+        << "rows below the seam differ";
+}
+
+}  // namespace
+
+TEST(JpegParallelHuffmanTwoWorkers, TheStripeBelowTheSeamDecodesAsInOnePiece)
+{
+    struct Case {
+        const char* Name;
+        std::string Jpeg;
+    };
+    const Case cases[] = {
+        {"4:2:0", Encode(kEncodings[0])},
+        {"4:2:2", Encode(kEncodings[1])},
+        {"4:4:0", Encode(kEncodings[2])},
+        {"4:4:4", Encode(kEncodings[3])},
+        {"grey optimised", Encode(kEncodings[10])},
+        {"YCCK", Encode(kEncodings[7])},
+        {"4:2:0, odd sizes", Encode(kEncodings[0], 61, 37)},
+        {"4:2:2, two rows of MCUs", Encode(kEncodings[1], 45, 9)},
+        {"4:4:4 optimised, odd height", Encode(kEncodings[9], 128, 203)},
+        // No chunk of it ever meets the true MCU boundaries; one read from
+        // the start needs none to.
+        {"never synchronising", NeverMeeting()},
+        {"first DC values without a code", AlternateRowStarts()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const Scan scan(c.Jpeg);
+        ASSERT_TRUE(scan.Valid);
+        const int rows = scan.Layout.McuRows;
+        for (const int seam : {1, std::max(1, rows * 72 / 100), rows - 1}) {
+            SCOPED_TRACE(testing::Message() << "seam at MCU row " << seam << " of " << rows);
+            for (const int denominator : {1, 2, 4, 8}) {
+                SCOPED_TRACE(testing::Message() << "1/" << denominator);
+                ExpectStripeBelowAsInOnePiece(scan, seam, denominator);
+            }
+        }
+        for (const int denominator : {1, 2, 4, 8}) {
+            SCOPED_TRACE(testing::Message() << "two workers, 1/" << denominator);
+            ExpectSame(DecodeJpeg(c.Jpeg, denominator, 2), DecodeJpeg(c.Jpeg, denominator, 0));
+        }
+    }
+}
+
+TEST(JpegParallelHuffmanTwoWorkers, AStripeBelowWhoseFirstDcHasNoCodeStartsARowHigher)
+{
+    const Scan scan(AlternateRowStarts());
+    ASSERT_TRUE(scan.Valid);
+    for (int seam = 1; seam < scan.Layout.McuRows; ++seam) {
+        TMcuMap map;
+        ASSERT_TRUE(MapFirstMcus(scan.Huffman, std::int64_t(seam - 1) * scan.Layout.McusPerRow, map));
+        // Odd rows begin with a grey block, whose DC value has no code.
+        const int first = seam - 1 - (seam - 1) % 2;
+        EXPECT_EQ(UnmarkedStripeBelow(scan.Huffman, scan.Layout, map, seam).DecodeFirst, first) << "seam " << seam;
+    }
+}
+
+TEST(JpegParallelHuffmanTwoWorkers, CodesThatEndBeforeTheSeamMapNothing)
+{
+    const std::string jpeg = Encode(kEncodings[0]);
+    const Scan whole(jpeg);
+    ASSERT_TRUE(whole.Valid);
+    const std::int64_t count = whole.Huffman.Mcus / 2;
+    TMcuMap reference;
+    ASSERT_TRUE(MapMcus(whole.Huffman, {whole.Huffman.Start}, TTaskPool::Shared(), reference));
+    TMcuMap map;
+    ASSERT_TRUE(MapFirstMcus(whole.Huffman, count, map));
+    for (std::int64_t mcu = 0; mcu <= count; ++mcu)
+        ASSERT_EQ(map.At(mcu).Bit, reference.At(mcu).Bit) << "MCU " << mcu;
+    // Cut a few bytes before MCU `count` begins, or with a marker there.
+    const std::size_t at = whole.Huffman.Start + std::size_t(reference.At(count).Bit / 8) - 4;
+    for (const std::string& damaged : {jpeg.substr(0, at), jpeg.substr(0, at) + "\xFF\xD9"}) {
+        const Scan cut(damaged);
+        ASSERT_TRUE(cut.Valid);
+        EXPECT_FALSE(MapFirstMcus(cut.Huffman, count, map));
+        EXPECT_EQ(map.Mapped(), 0);
+    }
+}
+
+TEST(JpegParallelHuffmanTwoWorkers, DamagedDataGivesTheResultOfTheDecodeInOnePiece)
+{
+    const std::string jpeg = Encode(kEncodings[1]);
+    const Scan scan(jpeg);
+    ASSERT_TRUE(scan.Valid);
+    const std::size_t stuffed = jpeg.find(std::string("\xFF\x00", 2), scan.Layout.ScanStart);
+    ASSERT_NE(stuffed, std::string::npos);
+    const std::vector<std::string> damaged = DamagedCopies(jpeg, scan.Layout.ScanStart, jpeg.size() - 2, stuffed + 1);
+    for (std::size_t i = 0; i < damaged.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "damaged file " << i);
+        for (const int denominator : {1, 8})
+            ExpectSame(DecodeJpeg(damaged[i], denominator, 2), DecodeJpeg(damaged[i], denominator, 0));
+    }
+}
