@@ -489,6 +489,12 @@ bool PlanFromCodes(const jpeg_decompress_struct& cinfo, const std::uint8_t* data
     return !plan.Stripes.empty();
 }
 
+// Two stripes, the top one decoded as the read in one piece decodes it.
+bool MayOverlap(const jpeg_decompress_struct& cinfo, const std::uint8_t* data, std::size_t size, CodedStripes& plan)
+{
+    return DescribeUnmarked(cinfo, data, size, plan) && plan.Layout.McuRows >= 2;
+}
+
 // The stripe below the top one: the codes read from the start down to the
 // row above it, then its own JPEG decoded.
 int ReadBelowTop(const ReadJob& job, CodedStripes& plan, int seam)
@@ -511,7 +517,7 @@ int TwoStripesFromCodes(const ReadJob& job, const std::uint8_t* data, std::size_
                         const jpeg_decompress_struct& cinfo)
 {
     CodedStripes plan;
-    if (!DescribeUnmarked(cinfo, data, size, plan) || plan.Layout.McuRows < 2)
+    if (!MayOverlap(cinfo, data, size, plan))
         return kNotStriped;
     const int seam = std::clamp(plan.Layout.McuRows * kTopShare / 1000, 1, plan.Layout.McuRows - 1);
     const TStripe top{0, seam, 0, plan.Layout.McuRows};
@@ -617,7 +623,9 @@ int PlannedStripes(const std::uint8_t* data, std::size_t size)
     CodedStripes plan;
     if (StartGuarded(cinfo, err, job) == IJL_OK && cinfo.restart_interval == 0) {
         const int chunks = ChunkCount(int(cinfo.image_width), int(cinfo.image_height), ProgramPolicy());
-        if (chunks > 0 && PlanFromCodes(cinfo, data, size, chunks, plan))
+        if (chunks == 2)
+            stripes = MayOverlap(cinfo, data, size, plan) ? 2 : 0;
+        else if (chunks > 0 && PlanFromCodes(cinfo, data, size, chunks, plan))
             stripes = int(plan.Stripes.size());
     }
     jpeg_destroy_decompress(&cinfo);

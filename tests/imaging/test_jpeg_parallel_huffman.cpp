@@ -454,8 +454,8 @@ TEST(JpegParallelHuffmanStripes, AStripeWhoseFirstDcHasNoCodeStartsARowLower)
 
 TEST(JpegParallelHuffmanProgram, PhotosWithoutMarkersAreDecodedInStripesFromFilesAndBuffers)
 {
-    if (TTaskPool::Shared().Size() < 3)
-        GTEST_SKIP() << "fewer than three cores: decoded in one piece";
+    if (TTaskPool::Shared().Size() < 2)
+        GTEST_SKIP() << "one core: decoded in one piece";
     const std::string jpeg = Encode({"", JCS_RGB, 3, [](jpeg_compress_struct& c) { Sample(c, 2, 1); }}, 1280, 960);
     EXPECT_GE(PlannedStripes(Bytes(jpeg), jpeg.size()), 2);
     // A thumbnail-sized photo is not worth it.
