@@ -78,8 +78,8 @@ struct TChunk {
     std::size_t Begin = 0;
     std::size_t End = 0;
     std::int64_t Most = INT64_MAX;  // MCUs read at most
-    std::uint64_t Bits = 0;  // data bits of the chunk, up to a marker in it
-    bool Marker = false;     // the data ends in the chunk: the next ones are beyond it
+    std::uint64_t Bits = 0;         // data bits of the chunk, up to a marker in it
+    bool Marker = false;            // the data ends in the chunk: the next ones are beyond it
     std::vector<TMcuStart> Starts;
     // Indexes of Starts where the reading began afresh after a code that
     // no table holds.
@@ -178,8 +178,8 @@ TFollow Follow(const THuffmanScan& scan, TScanBits bits, const std::uint32_t* dc
 class TMapBuilder {
 public:
     // Up to MCU `last`.
-    TMapBuilder(const THuffmanScan& scan, std::vector<TChunk>& chunks, std::vector<TFollow>& follows,
-                std::int64_t last, TMcuMap& map)
+    TMapBuilder(const THuffmanScan& scan, std::vector<TChunk>& chunks, std::vector<TFollow>& follows, std::int64_t last,
+                TMcuMap& map)
         : Scan_(scan), Chunks_(chunks), Follows_(follows), Last_(last), Map_(map)
     {
         std::uint64_t bit = 0;

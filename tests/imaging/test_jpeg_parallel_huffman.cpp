@@ -11,12 +11,14 @@
 #include "imaging/JpegRead.h"
 #include "imaging/TaskPool.h"
 
+#include "ChildProcess.h"
 #include "StripeDecoding.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -24,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -617,4 +620,21 @@ TEST(JpegParallelHuffmanTwoWorkers, DamagedDataGivesTheResultOfTheDecodeInOnePie
         for (const int denominator : {1, 8})
             ExpectSame(DecodeJpeg(damaged[i], denominator, 2), DecodeJpeg(damaged[i], denominator, 0));
     }
+}
+
+TEST(JpegParallelHuffmanTwoWorkers, OnOneThreadTheTopStripeReadsOnToTheEnd)
+{
+    // A child has none of the pool's threads: its caller runs both parts in
+    // turn, the top stripe first, which finds the rows below unclaimed.
+    TTaskPool::Shared();
+    const std::string jpegs[] = {Encode(kEncodings[0]), Encode(kEncodings[7], 61, 203)};
+    ChildProcess child([&] {
+        for (const std::string& jpeg : jpegs)
+            for (const int denominator : {1, 2, 4, 8}) {
+                const Decoded two = DecodeJpeg(jpeg, denominator, 2), whole = DecodeJpeg(jpeg, denominator, 0);
+                if (two.Code != IJL_OK || two.Code != whole.Code || two.Pixels != whole.Pixels)
+                    throw std::runtime_error("differs from the decode in one piece");
+            }
+    });
+    EXPECT_EQ(child.Wait(std::chrono::seconds(60)), 0);
 }
