@@ -303,8 +303,11 @@ TEST(JpegParallelHuffmanDamage, DamagedDataGivesTheResultOfTheDecodeInOnePiece)
     for (std::size_t i = 0; i < damaged.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "damaged file " << i);
         parallel += StripesFromCodes(damaged[i], 4) >= 2;
-        for (const int denominator : {1, 8})
-            ExpectSame(DecodeJpeg(damaged[i], denominator, 4), DecodeJpeg(damaged[i], denominator, 0));
+        // Two workers decode the top stripe as in one piece and read the
+        // codes only down to it.
+        for (const int workers : {4, 2})
+            for (const int denominator : {1, 8})
+                ExpectSame(DecodeJpeg(damaged[i], denominator, workers), DecodeJpeg(damaged[i], denominator, 0));
     }
     std::printf("parallel %d\n", parallel);
     EXPECT_GE(parallel, 20) << "too few damaged files went through the parallel decode";
@@ -604,21 +607,6 @@ TEST(JpegParallelHuffmanTwoWorkers, CodesThatEndBeforeTheSeamMapNothing)
         ASSERT_TRUE(cut.Valid);
         EXPECT_FALSE(MapFirstMcus(cut.Huffman, count, map));
         EXPECT_EQ(map.Mapped(), 0);
-    }
-}
-
-TEST(JpegParallelHuffmanTwoWorkers, DamagedDataGivesTheResultOfTheDecodeInOnePiece)
-{
-    const std::string jpeg = Encode(kEncodings[1]);
-    const Scan scan(jpeg);
-    ASSERT_TRUE(scan.Valid);
-    const std::size_t stuffed = jpeg.find(std::string("\xFF\x00", 2), scan.Layout.ScanStart);
-    ASSERT_NE(stuffed, std::string::npos);
-    const std::vector<std::string> damaged = DamagedCopies(jpeg, scan.Layout.ScanStart, jpeg.size() - 2, stuffed + 1);
-    for (std::size_t i = 0; i < damaged.size(); ++i) {
-        SCOPED_TRACE(testing::Message() << "damaged file " << i);
-        for (const int denominator : {1, 8})
-            ExpectSame(DecodeJpeg(damaged[i], denominator, 2), DecodeJpeg(damaged[i], denominator, 0));
     }
 }
 
