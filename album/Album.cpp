@@ -148,11 +148,6 @@ AnsiString UnderRoot(const AnsiString& root, const AnsiString& relative)
 
 }  // namespace
 
-AnsiString TPhotoPath::Whole() const
-{
-    return UnderRoot(Root, Year + "\\" + Month + "\\" + Name);
-}
-
 AnsiString TPhotoPath::Short() const
 {
     return UnderRoot(Root, PhotoPath(Year, Month, Name));

@@ -44,10 +44,9 @@ struct TPhotoPath {
     AnsiString Month;
     AnsiString Name;
 
-    // "Root\YYYY\MM\NNN", or "YYYY\MM\NNN" without a root, as it is.
-    AnsiString Whole() const;
-    // The same with "YYYY\MM\NNN" cut by PhotoPath to a short string's 255
-    // characters: the form a photo and its comment are read by.
+    // "Root\YYYY\MM\NNN", or "YYYY\MM\NNN" without a root, with
+    // "YYYY\MM\NNN" cut by PhotoPath to a short string's 255 characters:
+    // the form a photo and its comment are read and written by.
     AnsiString Short() const;
     AnsiString Jpg() const { return Short() + ".jpg"; }
     AnsiString Txt() const { return Short() + ".txt"; }

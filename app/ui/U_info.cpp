@@ -367,8 +367,9 @@ void TF_info::EnregistrerClick()
         Beep();
         return;
     }
-    // Written under the whole path, where the comment is read under the cut one.
-    WriteComment(ShownPhoto().Whole() + ".txt", EditedComment(*M_info));
+    // Saved where it was read: past a short string's length the whole path
+    // names another file, whose comment the editor never showed.
+    WriteComment(ShownPhoto().Txt(), EditedComment(*M_info));
     Enregistrer->setEnabled(false);
     Services_.Enregistrer1->setEnabled(false);
 }

@@ -303,22 +303,21 @@ TEST(PhotoPathTest, JoinsWithBackslashesAndCutsAt255)
 }
 
 // The cut applies to the album's part of the path only: a long root keeps
-// every character, and the whole form is never cut.
-TEST(PhotoPathTest, TheShortFormCutsBelowTheRootAndTheWholeFormNever)
+// every character.
+TEST(PhotoPathTest, TheShortFormCutsBelowTheRootOnly)
 {
     const AnsiString root(300, 'r');
     const AnsiString longName(255, 'p');
     const struct {
         TPhotoPath photo;
-        AnsiString whole, shortForm;
+        AnsiString shortForm;
     } cases[] = {
-        {{"", "2004", "04", "001"}, "2004\\04\\001", "2004\\04\\001"},
-        {{root, "2004", "04", "001"}, root + "\\2004\\04\\001", root + "\\2004\\04\\001"},
-        {{"", "2004", "04", longName}, "2004\\04\\" + longName, "2004\\04\\" + longName.substr(8)},
-        {{root, "2004", "04", longName}, root + "\\2004\\04\\" + longName, root + "\\2004\\04\\" + longName.substr(8)},
+        {{"", "2004", "04", "001"}, "2004\\04\\001"},
+        {{root, "2004", "04", "001"}, root + "\\2004\\04\\001"},
+        {{"", "2004", "04", longName}, "2004\\04\\" + longName.substr(8)},
+        {{root, "2004", "04", longName}, root + "\\2004\\04\\" + longName.substr(8)},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(c.photo.Whole(), c.whole);
         EXPECT_EQ(c.photo.Short(), c.shortForm);
         EXPECT_EQ(c.photo.Jpg(), c.shortForm + ".jpg");
         EXPECT_EQ(c.photo.Txt(), c.shortForm + ".txt");

@@ -177,6 +177,23 @@ TEST_F(Navigator, SavingWritesTheEditorTextAndKeepsUndo)
     EXPECT_TRUE(F_info->PopupMenu1->Annuler->isEnabled());
 }
 
+TEST_F(Navigator, ACommentIsSavedWhereItWasReadPastAShortStringsLength)
+{
+    // "2003\07\" and this name make 258 characters: the navigator reads the
+    // photo and its comment under the first 255.
+    const std::string name(250, 'a');
+    const std::string cut = "2003/07/" + name.substr(0, 247);
+    FixtureAlbum album(Album.Path());
+    album.AddPhoto("2003/07/" + name);
+    album.AddComment("2003/07/" + name, "Le vrai");
+    StartAtFirstPhoto();
+    ASSERT_EQ(F_info->M_info->toPlainText(), "Pas d'info disponible");
+    F_info->M_info->setPlainText("Nouveau");
+    F_info->EnregistrerClick();
+    EXPECT_EQ(ReadFile(Album / ("2003/07/" + name + ".txt")), "Le vrai");
+    EXPECT_EQ(ReadFile(Album / (cut + ".txt")), "Nouveau");
+}
+
 TEST_F(Navigator, LeavingAnEditedCommentAsksFirst)
 {
     MakeAlbum();
