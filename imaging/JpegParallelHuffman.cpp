@@ -531,7 +531,9 @@ bool UnmarkedStripeJpeg(const THuffmanScan& scan, const TRestartLayout& layout, 
     const TMcuStart start = map.At(stripe.DecodeFirst * row);
     const std::uint64_t end = map.BitOf(stripe.DecodeEnd == layout.McuRows ? scan.Mcus : stripe.DecodeEnd * row);
     TFirstDc first;
-    if (!ReadFirstDc(scan, map, start, first))
+    // The data may end before the codes that are coded again, when a map
+    // that stops short gives its end.
+    if (!ReadFirstDc(scan, map, start, first) || end < start.Bit + first.End[scan.Mcu.Components - 1])
         return false;
     StripeHeader(scan.Data, layout, stripe, (end - start.Bit) / 8 + 64, jpeg);
     TStuffedWriter out(jpeg);

@@ -107,6 +107,7 @@ TStripe UnmarkedStripeBelow(const THuffmanScan& scan, const TRestartLayout& layo
 // The bytes of a JPEG of the stripe's decoded rows alone: the header with
 // their height, then their MCUs' bits, the first MCU's DC values coded from
 // zero; a stripe down to the image's end that the map does not reach takes
-// every bit up to the data's end. False when such a value has no code.
+// every bit up to the data's end. False when such a value has no code, or
+// when the data ends before it.
 bool UnmarkedStripeJpeg(const THuffmanScan& scan, const TRestartLayout& layout, const TMcuMap& map,
                         const TStripe& stripe, std::vector<std::uint8_t>& jpeg);

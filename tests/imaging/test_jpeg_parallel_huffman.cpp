@@ -610,6 +610,37 @@ TEST(JpegParallelHuffmanTwoWorkers, CodesThatEndBeforeTheSeamMapNothing)
     }
 }
 
+TEST(JpegParallelHuffmanTwoWorkers, DataCutInsideTheFirstMcuBelowTheSeamGivesTheResultOfTheDecodeInOnePiece)
+{
+    const std::string jpeg = Encode(kEncodings[0]);
+    const Scan scan(jpeg);
+    ASSERT_TRUE(scan.Valid);
+    const int seam = scan.Layout.McuRows / 2;
+    const std::int64_t mcu = std::int64_t(seam - 1) * scan.Layout.McusPerRow;
+    TMcuMap reference;
+    ASSERT_TRUE(MapMcus(scan.Huffman, {scan.Huffman.Start}, TTaskPool::Shared(), reference));
+    // Cut one to four bytes after the MCU begins: its codes run on past
+    // the data's end.
+    const std::size_t begins = ByteOfBit(scan.Huffman, reference.At(mcu).Bit);
+    for (std::size_t after = 1; after <= 4; ++after) {
+        SCOPED_TRACE(testing::Message() << "cut " << after << " bytes into MCU " << mcu);
+        const Scan cut(jpeg.substr(0, begins + after));
+        ASSERT_TRUE(cut.Valid);
+        TMcuMap map;
+        ASSERT_TRUE(MapFirstMcus(cut.Huffman, mcu, map));
+        std::vector<std::uint8_t> stripe;
+        EXPECT_FALSE(UnmarkedStripeJpeg(cut.Huffman, cut.Layout, map,
+                                        {seam, cut.Layout.McuRows, seam - 1, cut.Layout.McuRows}, stripe));
+    }
+    // Cuts all over the scan, wherever the program puts its seam.
+    const std::size_t bytes = jpeg.size() - scan.Layout.ScanStart;
+    for (std::size_t at = scan.Layout.ScanStart + bytes / 2; at < jpeg.size() - 2; at += bytes / 80 + 1) {
+        SCOPED_TRACE(testing::Message() << "cut at byte " << at);
+        const std::string cut = jpeg.substr(0, at);
+        ExpectSame(DecodeJpeg(cut, 1, 2), DecodeJpeg(cut, 1, 0));
+    }
+}
+
 TEST(JpegParallelHuffmanTwoWorkers, OnOneThreadTheTopStripeReadsOnToTheEnd)
 {
     // A child has none of the pool's threads: its caller runs both parts in
