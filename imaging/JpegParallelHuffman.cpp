@@ -44,6 +44,16 @@
 //    the table has no code for such a value (an optimised table holds only
 //    the categories the differences used), the stripe starts a row lower.
 //
+// With two workers the method reads every code twice, about 1.6 times the
+// work of the serial decode, which two workers cannot win back. There the
+// phases overlap instead: one worker decodes the top stripe with libjpeg
+// straight from the file, as the serial decode does, and stops at the
+// seam; the other reads the codes from the start down to the seam on its
+// own (MapFirstMcus: one chunk from the true start, so nothing needs to
+// synchronise) and then decodes the stripe below it, whose first rows
+// overlap the top stripe as above. Only the codes above the seam are read
+// twice, and the seam is placed so that both end together.
+//
 // libjpeg then decodes exactly the coefficients of the serial decode, so
 // the pixels are the same. Anything that does not add up (a code no table
 // holds on the true path, data that ends before the last MCU, a marker in
@@ -67,8 +77,9 @@ constexpr std::uint8_t kMarker = 0xFF;
 struct TChunk {
     std::size_t Begin = 0;
     std::size_t End = 0;
-    std::uint64_t Bits = 0;  // data bits of the chunk, up to a marker in it
-    bool Marker = false;     // the data ends in the chunk: the next ones are beyond it
+    std::int64_t Most = INT64_MAX;  // MCUs read at most
+    std::uint64_t Bits = 0;         // data bits of the chunk, up to a marker in it
+    bool Marker = false;            // the data ends in the chunk: the next ones are beyond it
     std::vector<TMcuStart> Starts;
     // Indexes of Starts where the reading began afresh after a code that
     // no table holds.
@@ -106,7 +117,7 @@ void ReadChunk(const THuffmanScan& scan, TChunk& chunk)
     const std::size_t bytes = std::max<std::size_t>(scan.Size - scan.Start, 1);
     const std::int64_t share = scan.Mcus * std::int64_t(chunk.End - chunk.Begin) / std::int64_t(bytes) * 5 / 4;
     const std::int64_t most = std::int64_t(chunk.Bits) / (std::int64_t(2) * scan.Mcu.Blocks);
-    chunk.Starts.reserve(std::size_t(std::min(share, most)) + 16);
+    chunk.Starts.reserve(std::size_t(std::min({share, most, chunk.Most})) + 16);
     TScanBits bits(scan.Data, scan.Size, chunk.Begin);
     std::uint32_t dc[kMaxScanComponents] = {};
     for (;;) {
@@ -118,6 +129,8 @@ void ReadChunk(const THuffmanScan& scan, TChunk& chunk)
             std::copy(dc, dc + kMaxScanComponents, chunk.ExitDc);
             return;
         }
+        if (std::int64_t(chunk.Starts.size()) > chunk.Most)
+            return;
         const bool decoded = DecodeMcu(bits, scan.Mcu, dc);
         if (bits.Overrun())
             return;
@@ -164,8 +177,10 @@ TFollow Follow(const THuffmanScan& scan, TScanBits bits, const std::uint32_t* dc
 // Strings the chunks' records together along the true path (step 3).
 class TMapBuilder {
 public:
-    TMapBuilder(const THuffmanScan& scan, std::vector<TChunk>& chunks, std::vector<TFollow>& follows, TMcuMap& map)
-        : Scan_(scan), Chunks_(chunks), Follows_(follows), Map_(map)
+    // Up to MCU `last`.
+    TMapBuilder(const THuffmanScan& scan, std::vector<TChunk>& chunks, std::vector<TFollow>& follows, std::int64_t last,
+                TMcuMap& map)
+        : Scan_(scan), Chunks_(chunks), Follows_(follows), Last_(last), Map_(map)
     {
         std::uint64_t bit = 0;
         for (const TChunk& chunk : chunks) {
@@ -173,10 +188,12 @@ public:
             map.ChunkBits_.push_back(bit);
             bit += chunk.Bits;
         }
+        map.Mapped_ = last;
+        map.DataEnd_ = bit;
     }
 
-    // Whether the true path reaches the end of the last MCU; the map then
-    // holds the records.
+    // Whether the true path reaches MCU `last`; the map then holds the
+    // records.
     bool Build()
     {
         if (!Trace()) {
@@ -264,11 +281,12 @@ private:
         }
     }
 
-    bool Reached() const { return !Unsynchronised_ && Next_ > Scan_.Mcus; }
+    bool Reached() const { return !Unsynchronised_ && Next_ > Last_; }
 
     const THuffmanScan& Scan_;
     std::vector<TChunk>& Chunks_;
     std::vector<TFollow>& Follows_;
+    std::int64_t Last_;
     TMcuMap& Map_;
     std::int64_t Next_ = 0;  // the MCU of the next record added
     // What the records of the current chunk lack of the true DC sums.
@@ -397,7 +415,19 @@ bool MapMcus(const THuffmanScan& scan, const std::vector<std::size_t>& chunks, T
         if (chunk.Exited)
             follows[std::size_t(i)] = Follow(scan, chunk.Exit, chunk.ExitDc, chunk.Bits, own[std::size_t(i) + 1]);
     });
-    return TMapBuilder(scan, own, follows, map).Build();
+    return TMapBuilder(scan, own, follows, scan.Mcus, map).Build();
+}
+
+bool MapFirstMcus(const THuffmanScan& scan, std::int64_t count, TMcuMap& map)
+{
+    map = TMcuMap();
+    std::vector<TChunk> own(1);
+    own[0].Begin = scan.Start;
+    own[0].End = scan.Size;
+    own[0].Most = count;
+    ReadChunk(scan, own[0]);
+    std::vector<TFollow> follows;
+    return TMapBuilder(scan, own, follows, count, map).Build();
 }
 
 // --- Stripes ----------------------------------------------------------------
@@ -486,14 +516,24 @@ std::vector<TStripe> PlanUnmarkedStripes(const THuffmanScan& scan, const TRestar
     return planned;
 }
 
+TStripe UnmarkedStripeBelow(const THuffmanScan& scan, const TRestartLayout& layout, const TMcuMap& map, int first)
+{
+    TStripe stripe{first, layout.McuRows, first - 1, layout.McuRows};
+    while (stripe.DecodeFirst > 0 && !Codable(scan, map, std::int64_t(stripe.DecodeFirst) * layout.McusPerRow))
+        --stripe.DecodeFirst;
+    return stripe;
+}
+
 bool UnmarkedStripeJpeg(const THuffmanScan& scan, const TRestartLayout& layout, const TMcuMap& map,
                         const TStripe& stripe, std::vector<std::uint8_t>& jpeg)
 {
     const std::int64_t row = layout.McusPerRow;
     const TMcuStart start = map.At(stripe.DecodeFirst * row);
-    const std::uint64_t end = map.At(stripe.DecodeEnd == layout.McuRows ? scan.Mcus : stripe.DecodeEnd * row).Bit;
+    const std::uint64_t end = map.BitOf(stripe.DecodeEnd == layout.McuRows ? scan.Mcus : stripe.DecodeEnd * row);
     TFirstDc first;
-    if (!ReadFirstDc(scan, map, start, first))
+    // The data may end before the codes that are coded again, when a map
+    // that stops short gives its end.
+    if (!ReadFirstDc(scan, map, start, first) || end < start.Bit + first.End[scan.Mcu.Components - 1])
         return false;
     StripeHeader(scan.Data, layout, stripe, (end - start.Bit) / 8 + 64, jpeg);
     TStuffedWriter out(jpeg);

@@ -45,9 +45,13 @@ struct TMcuStart {
 // Where every MCU of a scan begins, found by MapMcus.
 class TMcuMap {
 public:
-    // MCU 0 to the scan's Mcus, the last being where the data of the last
-    // MCU ends.
+    // MCU 0 to Mapped(); MCU Mcus, one past the scan's last, is where the
+    // data of the last MCU ends.
     TMcuStart At(std::int64_t mcu) const;
+    // The last MCU that At knows: the scan's Mcus after MapMcus.
+    std::int64_t Mapped() const { return Mapped_; }
+    // Where MCU `mcu` begins; past Mapped(), where the data ends.
+    std::uint64_t BitOf(std::int64_t mcu) const { return mcu <= Mapped_ ? At(mcu).Bit : DataEnd_; }
     // The scan's bits from a position that At gave.
     TScanBits BitsAt(const THuffmanScan& scan, std::uint64_t bit) const;
     // Chunks whose codes were read again on one thread because their own
@@ -66,6 +70,8 @@ private:
     std::vector<TSegment> Segments_;
     std::vector<std::size_t> ChunkBytes_;   // where each chunk begins
     std::vector<std::uint64_t> ChunkBits_;  // and its first bit
+    std::int64_t Mapped_ = 0;
+    std::uint64_t DataEnd_ = 0;  // the data bits of the chunks
     int Redecoded_ = 0;
 };
 
@@ -80,6 +86,11 @@ std::vector<std::size_t> EvenChunks(const THuffmanScan& scan, int count);
 // chunk's reading met them soon enough.
 bool MapMcus(const THuffmanScan& scan, const std::vector<std::size_t>& chunks, TTaskPool& pool, TMcuMap& map);
 
+// Reads the scan's codes from its start on this thread, up to where MCU
+// `count` begins. False, with nothing mapped, unless they read as MCUs all
+// the way there, before the data ends.
+bool MapFirstMcus(const THuffmanScan& scan, std::int64_t count, TMcuMap& map);
+
 // At most `count` stripes of MCU rows of about equal height, as PlanStripes
 // makes them with a marker at every row, moved down a row wherever the
 // first MCU of a stripe's decoded rows has a DC value that its table cannot
@@ -87,8 +98,16 @@ bool MapMcus(const THuffmanScan& scan, const std::vector<std::size_t>& chunks, T
 std::vector<TStripe> PlanUnmarkedStripes(const THuffmanScan& scan, const TRestartLayout& layout, const TMcuMap& map,
                                          int count);
 
+// The stripe that keeps MCU rows `first` to the image's end, decoded from
+// the nearest row above whose first MCU has DC values that its table codes
+// from zero (row 0 always has); the map must reach the first MCU of the row
+// above `first`.
+TStripe UnmarkedStripeBelow(const THuffmanScan& scan, const TRestartLayout& layout, const TMcuMap& map, int first);
+
 // The bytes of a JPEG of the stripe's decoded rows alone: the header with
 // their height, then their MCUs' bits, the first MCU's DC values coded from
-// zero. False when such a value has no code.
+// zero; a stripe down to the image's end that the map does not reach takes
+// every bit up to the data's end. False when such a value has no code, or
+// when the data ends before it.
 bool UnmarkedStripeJpeg(const THuffmanScan& scan, const TRestartLayout& layout, const TMcuMap& map,
                         const TStripe& stripe, std::vector<std::uint8_t>& jpeg);

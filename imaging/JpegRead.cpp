@@ -7,6 +7,7 @@
 #include "platform/Files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -32,10 +33,14 @@ constexpr JDIMENSION kRowBatch = 16;
 constexpr std::int64_t kPixelsPerStripe = std::int64_t(1) << 18;
 // Without restart markers every byte is read once more in chunks, which
 // pays from about 0.2 megapixels on: chunks of this many pixels at least,
-// and at least this many of them at once, since two workers gain little
-// and take the last free core.
+// two of them at least.
 constexpr std::int64_t kPixelsPerChunk = std::int64_t(1) << 17;
-constexpr int kLeastChunks = 3;
+constexpr int kLeastChunks = 2;
+// With two workers the top stripe is this share of the MCU rows, in
+// thousandths: reading the codes down to it takes about half of its
+// decode, so both workers end together about here (measured on camera
+// photos of 24 megapixels).
+constexpr int kTopShare = 720;
 
 void LimitScans(j_common_ptr cinfo)
 {
@@ -116,7 +121,9 @@ void AttachFile(j_decompress_ptr cinfo, int file)
 
 // One read. `Count` rows of output are kept, into the image from row `First`,
 // after `Skip` rows decoded and dropped; a Count of 0 keeps every row, into a
-// section of the image's size.
+// section of the image's size. When `onward` is set and says so once the
+// rows are read, the read goes on to the image's end (from the top, into a
+// section of the image's size).
 struct ReadJob {
     JPEG_CORE_PROPERTIES* props;
     int file;  // -1: read `bytes`
@@ -126,6 +133,7 @@ struct ReadJob {
     JDIMENSION skip;
     JDIMENSION first;
     JDIMENSION count;
+    const std::function<bool()>* onward;
 };
 
 void CopyComment(j_decompress_ptr cinfo, JPEG_PROPERTIES& jprops)
@@ -304,21 +312,30 @@ int DecodeGuarded(jpeg_decompress_struct& cinfo, ErrorManager& err, const ReadJo
         return err.code;
     PrepareOutput(&cinfo, job);
     jpeg_start_decompress(&cinfo);
-    if (cinfo.out_color_space == JCS_CMYK)
-        ReadInkRows(&cinfo, job);
-    else
-        ReadRows(&cinfo, job);
+    const auto read = cinfo.out_color_space == JCS_CMYK ? ReadInkRows : ReadRows;
+    read(&cinfo, job);
+    if (job.onward && (*job.onward)()) {
+        ReadJob rest = job;
+        rest.count = 0;
+        read(&cinfo, rest);
+    }
     // What follows the last row (EOI, trailing bytes) is of no use: not read.
     return IJL_OK;
 }
 
 // --- Stripes ----------------------------------------------------------------
 
-// Decodes one stripe, from the bytes of its own JPEG, into the rows it
-// keeps. Runs on any thread: it has its own codec struct and copy of the
-// record, and writes only its own rows.
-int ReadStripe(const JPEG_CORE_PROPERTIES& p, const std::vector<std::uint8_t>& jpeg, const TRestartLayout& layout,
-               const TStripe& stripe, int denominator)
+// ReadInStripes: the image is left to the read in one piece.
+constexpr int kNotStriped = 1;
+
+// Decodes one stripe, from the bytes of its own JPEG (or of the whole file
+// for a top stripe), into the rows it keeps; `onward` as in ReadJob. Runs
+// on any thread: it has its own codec struct and copy of the record, and
+// writes only its own rows. A stripe whose data libjpeg finds damaged
+// leaves the image to the read in one piece, which then says what the
+// damage gives.
+int ReadStripe(const JPEG_CORE_PROPERTIES& p, const std::uint8_t* bytes, std::size_t size, const TRestartLayout& layout,
+               const TStripe& stripe, int denominator, const std::function<bool()>* onward = nullptr)
 {
     JPEG_CORE_PROPERTIES own = p;
     own.jprops.jpeg_comment = nullptr;
@@ -326,15 +343,17 @@ int ReadStripe(const JPEG_CORE_PROPERTIES& p, const std::vector<std::uint8_t>& j
     const JDIMENSION first = JDIMENSION(stripe.First) * rowsPerMcuRow;
     const JDIMENSION end =
         std::min(JDIMENSION(stripe.Last) * rowsPerMcuRow, Scaled(JDIMENSION(layout.Height), denominator));
-    const ReadJob job{&own,        -1,          jpeg.data(),
-                      jpeg.size(), denominator, JDIMENSION(stripe.First - stripe.DecodeFirst) * rowsPerMcuRow,
-                      first,       end - first};
+    const JDIMENSION skip = JDIMENSION(stripe.First - stripe.DecodeFirst) * rowsPerMcuRow;
+    const ReadJob job{&own, -1, bytes, size, denominator, skip, first, end - first, onward};
     jpeg_decompress_struct cinfo{};
     ErrorManager err{};
     cinfo.err = InitErrors(err);
     int code = StartGuarded(cinfo, err, job);
+    const long headerWarnings = err.pub.num_warnings;
     if (code == IJL_OK)
         code = DecodeGuarded(cinfo, err, job);
+    if (code == IJL_OK && err.pub.num_warnings > headerWarnings)
+        code = kNotStriped;
     jpeg_destroy_decompress(&cinfo);
     return code;
 }
@@ -352,7 +371,9 @@ int DecodeStripes(const ReadJob& job, const TRestartLayout& layout, const std::v
         int& code = codes[std::size_t(i)];
         std::vector<std::uint8_t> jpeg;
         try {
-            code = bytes(stripe, jpeg) ? ReadStripe(*job.props, jpeg, layout, stripe, job.denominator) : IJL_BAD_JPEG;
+            code = bytes(stripe, jpeg)
+                       ? ReadStripe(*job.props, jpeg.data(), jpeg.size(), layout, stripe, job.denominator)
+                       : IJL_BAD_JPEG;
         } catch (const std::bad_alloc&) {
             code = IJL_OUT_OF_MEMORY;
         }
@@ -380,9 +401,6 @@ StripePolicy ProgramPolicy()
     // first header read.
     return {0, kPixelsPerStripe, kPixelsPerChunk, kLeastChunks, true};
 }
-
-// ReadInStripes: the image is left to the read in one piece.
-constexpr int kNotStriped = 1;
 
 int StripeCount(int width, int height, const StripePolicy& policy)
 {
@@ -462,20 +480,87 @@ struct CodedStripes {
     std::vector<TStripe> Stripes;
 };
 
+bool DescribeUnmarked(const jpeg_decompress_struct& cinfo, const std::uint8_t* data, std::size_t size,
+                      CodedStripes& plan)
+{
+    return ReadScanLayout(data, size, plan.Layout) && plan.Layout.Interval == 0 && SameImage(plan.Layout, cinfo) &&
+           DescribeScan(cinfo, data, size, plan.Layout, plan.Scan);
+}
+
 bool PlanFromCodes(const jpeg_decompress_struct& cinfo, const std::uint8_t* data, std::size_t size, int chunks,
                    CodedStripes& plan)
 {
-    if (!ReadScanLayout(data, size, plan.Layout) || plan.Layout.Interval != 0 || !SameImage(plan.Layout, cinfo) ||
-        !DescribeScan(cinfo, data, size, plan.Layout, plan.Scan) ||
+    if (!DescribeUnmarked(cinfo, data, size, plan) ||
         !MapMcus(plan.Scan, EvenChunks(plan.Scan, chunks), TTaskPool::Shared(), plan.Map))
         return false;
     plan.Stripes = PlanUnmarkedStripes(plan.Scan, plan.Layout, plan.Map, chunks);
     return !plan.Stripes.empty();
 }
 
+// Two stripes, the top one decoded as the read in one piece decodes it.
+bool MayOverlap(const jpeg_decompress_struct& cinfo, const std::uint8_t* data, std::size_t size, CodedStripes& plan)
+{
+    return DescribeUnmarked(cinfo, data, size, plan) && plan.Layout.McuRows >= 2;
+}
+
+// Which part decodes the rows below the seam: the first to get there says.
+enum TBelow : int { kUndecided, kApart, kOnTop };
+
+// The stripe below the top one: the codes read from the start down to the
+// row above it, then its own JPEG decoded; nothing once the top stripe has
+// read on past the seam.
+int ReadBelowTop(const ReadJob& job, CodedStripes& plan, int seam, std::atomic<int>& below)
+{
+    int undecided = kUndecided;
+    if (!below.compare_exchange_strong(undecided, kApart))
+        return IJL_OK;
+    const TRestartLayout& layout = plan.Layout;
+    if (!MapFirstMcus(plan.Scan, std::int64_t(seam - 1) * layout.McusPerRow, plan.Map))
+        return kNotStriped;
+    const TStripe stripe = UnmarkedStripeBelow(plan.Scan, layout, plan.Map, seam);
+    std::vector<std::uint8_t> jpeg;
+    if (!UnmarkedStripeJpeg(plan.Scan, layout, plan.Map, stripe, jpeg))
+        return kNotStriped;
+    return ReadStripe(*job.props, jpeg.data(), jpeg.size(), layout, stripe, job.denominator);
+}
+
+// Two workers. The top stripe is the read in one piece stopped at the seam:
+// it needs no codes read and starts at once, while the other worker reads
+// the codes down to the seam and decodes the stripe below. Only the codes
+// above the seam are read twice, not the whole image. When no thread was
+// free for the part below before the top stripe reached the seam, the top
+// stripe reads on to the end: one thread then costs no more than the read
+// in one piece.
+int TwoStripesFromCodes(const ReadJob& job, const std::uint8_t* data, std::size_t size,
+                        const jpeg_decompress_struct& cinfo)
+{
+    CodedStripes plan;
+    if (!MayOverlap(cinfo, data, size, plan))
+        return kNotStriped;
+    const int seam = std::clamp(plan.Layout.McuRows * kTopShare / 1000, 1, plan.Layout.McuRows - 1);
+    const TStripe top{0, seam, 0, plan.Layout.McuRows};
+    std::atomic<int> below{kUndecided};
+    const std::function<bool()> onward = [&below] {
+        int undecided = kUndecided;
+        return below.compare_exchange_strong(undecided, kOnTop);
+    };
+    int codes[2] = {IJL_OK, IJL_OK};
+    TTaskPool::Shared().Run(2, [&](int i) {
+        try {
+            codes[i] = i == 0 ? ReadStripe(*job.props, data, size, plan.Layout, top, job.denominator, &onward)
+                              : ReadBelowTop(job, plan, seam, below);
+        } catch (const std::bad_alloc&) {
+            codes[i] = IJL_OUT_OF_MEMORY;
+        }
+    });
+    return codes[0] == IJL_OK ? codes[1] : codes[0];
+}
+
 int StripesFromCodes(const ReadJob& job, const std::uint8_t* data, std::size_t size,
                      const jpeg_decompress_struct& cinfo, int chunks)
 {
+    if (chunks == 2)
+        return TwoStripesFromCodes(job, data, size, cinfo);
     CodedStripes plan;
     if (!PlanFromCodes(cinfo, data, size, chunks, plan))
         return kNotStriped;
@@ -515,7 +600,7 @@ int ReadInStripes(jpeg_decompress_struct& cinfo, const ReadJob& job, const Strip
 
 int Read(JPEG_CORE_PROPERTIES& p, int file, int denominator, const StripePolicy& policy)
 {
-    const ReadJob job{&p, file, p.JPGBytes, p.JPGSizeBytes, denominator, 0, 0, 0};
+    const ReadJob job{&p, file, p.JPGBytes, p.JPGSizeBytes, denominator, 0, 0, 0, nullptr};
     jpeg_decompress_struct cinfo{};
     ErrorManager err{};
     cinfo.err = InitErrors(err);
@@ -553,7 +638,7 @@ int PlannedStripes(const std::uint8_t* data, std::size_t size)
     if (FindRestartLayout(data, size, layout))
         return int(PlanStripes(layout, StripeCount(layout.Width, layout.Height, ProgramPolicy())).size());
     JPEG_CORE_PROPERTIES p{};
-    const ReadJob job{&p, -1, data, size, 1, 0, 0, 0};
+    const ReadJob job{&p, -1, data, size, 1, 0, 0, 0, nullptr};
     jpeg_decompress_struct cinfo{};
     ErrorManager err{};
     cinfo.err = InitErrors(err);
@@ -561,7 +646,9 @@ int PlannedStripes(const std::uint8_t* data, std::size_t size)
     CodedStripes plan;
     if (StartGuarded(cinfo, err, job) == IJL_OK && cinfo.restart_interval == 0) {
         const int chunks = ChunkCount(int(cinfo.image_width), int(cinfo.image_height), ProgramPolicy());
-        if (chunks > 0 && PlanFromCodes(cinfo, data, size, chunks, plan))
+        if (chunks == 2)
+            stripes = MayOverlap(cinfo, data, size, plan) ? 2 : 0;
+        else if (chunks > 0 && PlanFromCodes(cinfo, data, size, chunks, plan))
             stripes = int(plan.Stripes.size());
     }
     jpeg_destroy_decompress(&cinfo);

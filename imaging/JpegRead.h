@@ -3,7 +3,8 @@
 // a buffer. Where the file allows, the image is decoded in stripes at once
 // on the task pool, with the same pixels as a decode in one piece: at its
 // restart markers, or where its Huffman codes read in parallel chunks say
-// its rows of MCUs begin.
+// its rows of MCUs begin (with two workers: a top stripe decoded as in one
+// piece while the codes down to it are read for the stripe below).
 
 #include "imaging/IJL.h"
 

@@ -1,6 +1,7 @@
 #include "imaging/TaskPool.h"
 
 #include <algorithm>
+#include <sched.h>
 
 TTaskPool::TTaskPool(int threads)
 {
@@ -19,9 +20,20 @@ TTaskPool::~TTaskPool()
         thread.join();
 }
 
+int TTaskPool::Cores()
+{
+    // The cores this thread may run on: fewer than the machine's under a
+    // CPU set (taskset, a container), where more threads would only take
+    // turns.
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return std::max(1, int(std::thread::hardware_concurrency()));
+}
+
 TTaskPool& TTaskPool::Shared()
 {
-    static TTaskPool pool(std::max(1, int(std::thread::hardware_concurrency())) - 1);
+    static TTaskPool pool(Cores() - 1);
     return pool;
 }
 

@@ -21,8 +21,10 @@ public:
     TTaskPool(const TTaskPool&) = delete;
     TTaskPool& operator=(const TTaskPool&) = delete;
 
-    // One pool for the program, sized from the machine's cores, started at
-    // first use.
+    // The cores that the calling thread may run on.
+    static int Cores();
+    // One pool for the program, sized from those cores, started at first
+    // use.
     static TTaskPool& Shared();
 
     // How many parts can run at once: the pool's threads and the caller.

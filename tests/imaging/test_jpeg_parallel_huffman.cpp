@@ -11,12 +11,14 @@
 #include "imaging/JpegRead.h"
 #include "imaging/TaskPool.h"
 
+#include "ChildProcess.h"
 #include "StripeDecoding.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -24,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -300,8 +303,11 @@ TEST(JpegParallelHuffmanDamage, DamagedDataGivesTheResultOfTheDecodeInOnePiece)
     for (std::size_t i = 0; i < damaged.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "damaged file " << i);
         parallel += StripesFromCodes(damaged[i], 4) >= 2;
-        for (const int denominator : {1, 8})
-            ExpectSame(DecodeJpeg(damaged[i], denominator, 4), DecodeJpeg(damaged[i], denominator, 0));
+        // Two workers decode the top stripe as in one piece and read the
+        // codes only down to it.
+        for (const int workers : {4, 2})
+            for (const int denominator : {1, 8})
+                ExpectSame(DecodeJpeg(damaged[i], denominator, workers), DecodeJpeg(damaged[i], denominator, 0));
     }
     std::printf("parallel %d\n", parallel);
     EXPECT_GE(parallel, 20) << "too few damaged files went through the parallel decode";
@@ -454,8 +460,8 @@ TEST(JpegParallelHuffmanStripes, AStripeWhoseFirstDcHasNoCodeStartsARowLower)
 
 TEST(JpegParallelHuffmanProgram, PhotosWithoutMarkersAreDecodedInStripesFromFilesAndBuffers)
 {
-    if (TTaskPool::Shared().Size() < 3)
-        GTEST_SKIP() << "fewer than three cores: decoded in one piece";
+    if (TTaskPool::Shared().Size() < 2)
+        GTEST_SKIP() << "one core: decoded in one piece";
     const std::string jpeg = Encode({"", JCS_RGB, 3, [](jpeg_compress_struct& c) { Sample(c, 2, 1); }}, 1280, 960);
     EXPECT_GE(PlannedStripes(Bytes(jpeg), jpeg.size()), 2);
     // A thumbnail-sized photo is not worth it.
@@ -493,4 +499,161 @@ TEST(JpegParallelHuffmanTables, TablesAreRefusedWhereLibjpegRefusesThem)
         THuffmanTable table;
         EXPECT_EQ(table.Build(bits, values, c.Dc), c.Built);
     }
+}
+
+// --- Two workers --------------------------------------------------------------
+
+namespace {
+
+// The stripe below a seam at MCU row `seam`, from the codes read down to the
+// row above it, decoded alone at 1/denominator: its rows from the seam on
+// against the same rows of the decode in one piece.
+void ExpectStripeBelowAsInOnePiece(const Scan& scan, int seam, int denominator)
+{
+    const TRestartLayout& layout = scan.Layout;
+    TMcuMap map;
+    ASSERT_TRUE(MapFirstMcus(scan.Huffman, std::int64_t(seam - 1) * layout.McusPerRow, map));
+    EXPECT_EQ(map.Mapped(), std::int64_t(seam - 1) * layout.McusPerRow);
+    const TStripe stripe = UnmarkedStripeBelow(scan.Huffman, layout, map, seam);
+    ASSERT_EQ(stripe.First, seam);
+    ASSERT_EQ(stripe.Last, layout.McuRows);
+    ASSERT_LT(stripe.DecodeFirst, seam);
+    std::vector<std::uint8_t> jpeg;
+    ASSERT_TRUE(UnmarkedStripeJpeg(scan.Huffman, layout, map, stripe, jpeg));
+    const Decoded below = DecodeJpeg(std::string(jpeg.begin(), jpeg.end()), denominator, 0);
+    const Decoded whole = DecodeJpeg(scan.Jpeg, denominator, 0);
+    ASSERT_EQ(below.Code, IJL_OK);
+    const std::size_t rowBytes = std::size_t(DibAlignedRowBytes((layout.Width + denominator - 1) / denominator, 3));
+    const std::size_t rowsPerMcuRow = std::size_t(layout.McuHeight / denominator);
+    const std::size_t dropped = std::size_t(seam - stripe.DecodeFirst) * rowsPerMcuRow * rowBytes;
+    const std::size_t kept = whole.Pixels.size() - std::size_t(seam) * rowsPerMcuRow * rowBytes;
+    ASSERT_EQ(below.Pixels.size(), dropped + kept);
+    EXPECT_TRUE(std::equal(below.Pixels.begin() + std::ptrdiff_t(dropped), below.Pixels.end(),
+                           whole.Pixels.end() - std::ptrdiff_t(kept)))
+        << "rows below the seam differ";
+}
+
+}  // namespace
+
+TEST(JpegParallelHuffmanTwoWorkers, TheStripeBelowTheSeamDecodesAsInOnePiece)
+{
+    struct Case {
+        const char* Name;
+        std::string Jpeg;
+    };
+    const Case cases[] = {
+        {"4:2:0", Encode(kEncodings[0])},
+        {"4:2:2", Encode(kEncodings[1])},
+        {"4:4:0", Encode(kEncodings[2])},
+        {"4:4:4", Encode(kEncodings[3])},
+        {"grey optimised", Encode(kEncodings[10])},
+        {"YCCK", Encode(kEncodings[7])},
+        {"4:2:0, odd sizes", Encode(kEncodings[0], 61, 37)},
+        {"4:2:2, two rows of MCUs", Encode(kEncodings[1], 45, 9)},
+        {"4:4:4 optimised, odd height", Encode(kEncodings[9], 128, 203)},
+        // No chunk of it ever meets the true MCU boundaries; one read from
+        // the start needs none to.
+        {"never synchronising", NeverMeeting()},
+        {"first DC values without a code", AlternateRowStarts()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const Scan scan(c.Jpeg);
+        ASSERT_TRUE(scan.Valid);
+        const int rows = scan.Layout.McuRows;
+        for (const int seam : {1, std::max(1, rows * 72 / 100), rows - 1}) {
+            SCOPED_TRACE(testing::Message() << "seam at MCU row " << seam << " of " << rows);
+            for (const int denominator : {1, 2, 4, 8}) {
+                SCOPED_TRACE(testing::Message() << "1/" << denominator);
+                ExpectStripeBelowAsInOnePiece(scan, seam, denominator);
+            }
+        }
+        for (const int denominator : {1, 2, 4, 8}) {
+            SCOPED_TRACE(testing::Message() << "two workers, 1/" << denominator);
+            ExpectSame(DecodeJpeg(c.Jpeg, denominator, 2), DecodeJpeg(c.Jpeg, denominator, 0));
+        }
+    }
+}
+
+TEST(JpegParallelHuffmanTwoWorkers, AStripeBelowWhoseFirstDcHasNoCodeStartsARowHigher)
+{
+    const Scan scan(AlternateRowStarts());
+    ASSERT_TRUE(scan.Valid);
+    for (int seam = 1; seam < scan.Layout.McuRows; ++seam) {
+        TMcuMap map;
+        ASSERT_TRUE(MapFirstMcus(scan.Huffman, std::int64_t(seam - 1) * scan.Layout.McusPerRow, map));
+        // Odd rows begin with a grey block, whose DC value has no code.
+        const int first = seam - 1 - (seam - 1) % 2;
+        EXPECT_EQ(UnmarkedStripeBelow(scan.Huffman, scan.Layout, map, seam).DecodeFirst, first) << "seam " << seam;
+    }
+}
+
+TEST(JpegParallelHuffmanTwoWorkers, CodesThatEndBeforeTheSeamMapNothing)
+{
+    const std::string jpeg = Encode(kEncodings[0]);
+    const Scan whole(jpeg);
+    ASSERT_TRUE(whole.Valid);
+    const std::int64_t count = whole.Huffman.Mcus / 2;
+    TMcuMap reference;
+    ASSERT_TRUE(MapMcus(whole.Huffman, {whole.Huffman.Start}, TTaskPool::Shared(), reference));
+    TMcuMap map;
+    ASSERT_TRUE(MapFirstMcus(whole.Huffman, count, map));
+    for (std::int64_t mcu = 0; mcu <= count; ++mcu)
+        ASSERT_EQ(map.At(mcu).Bit, reference.At(mcu).Bit) << "MCU " << mcu;
+    // Cut a few bytes before MCU `count` begins, or with a marker there.
+    const std::size_t at = whole.Huffman.Start + std::size_t(reference.At(count).Bit / 8) - 4;
+    for (const std::string& damaged : {jpeg.substr(0, at), jpeg.substr(0, at) + "\xFF\xD9"}) {
+        const Scan cut(damaged);
+        ASSERT_TRUE(cut.Valid);
+        EXPECT_FALSE(MapFirstMcus(cut.Huffman, count, map));
+        EXPECT_EQ(map.Mapped(), 0);
+    }
+}
+
+TEST(JpegParallelHuffmanTwoWorkers, DataCutInsideTheFirstMcuBelowTheSeamGivesTheResultOfTheDecodeInOnePiece)
+{
+    const std::string jpeg = Encode(kEncodings[0]);
+    const Scan scan(jpeg);
+    ASSERT_TRUE(scan.Valid);
+    const int seam = scan.Layout.McuRows / 2;
+    const std::int64_t mcu = std::int64_t(seam - 1) * scan.Layout.McusPerRow;
+    TMcuMap reference;
+    ASSERT_TRUE(MapMcus(scan.Huffman, {scan.Huffman.Start}, TTaskPool::Shared(), reference));
+    // Cut one to four bytes after the MCU begins: its codes run on past
+    // the data's end.
+    const std::size_t begins = ByteOfBit(scan.Huffman, reference.At(mcu).Bit);
+    for (std::size_t after = 1; after <= 4; ++after) {
+        SCOPED_TRACE(testing::Message() << "cut " << after << " bytes into MCU " << mcu);
+        const Scan cut(jpeg.substr(0, begins + after));
+        ASSERT_TRUE(cut.Valid);
+        TMcuMap map;
+        ASSERT_TRUE(MapFirstMcus(cut.Huffman, mcu, map));
+        std::vector<std::uint8_t> stripe;
+        EXPECT_FALSE(UnmarkedStripeJpeg(cut.Huffman, cut.Layout, map,
+                                        {seam, cut.Layout.McuRows, seam - 1, cut.Layout.McuRows}, stripe));
+    }
+    // Cuts all over the scan, wherever the program puts its seam.
+    const std::size_t bytes = jpeg.size() - scan.Layout.ScanStart;
+    for (std::size_t at = scan.Layout.ScanStart + bytes / 2; at < jpeg.size() - 2; at += bytes / 80 + 1) {
+        SCOPED_TRACE(testing::Message() << "cut at byte " << at);
+        const std::string cut = jpeg.substr(0, at);
+        ExpectSame(DecodeJpeg(cut, 1, 2), DecodeJpeg(cut, 1, 0));
+    }
+}
+
+TEST(JpegParallelHuffmanTwoWorkers, OnOneThreadTheTopStripeReadsOnToTheEnd)
+{
+    // A child has none of the pool's threads: its caller runs both parts in
+    // turn, the top stripe first, which finds the rows below unclaimed.
+    TTaskPool::Shared();
+    const std::string jpegs[] = {Encode(kEncodings[0]), Encode(kEncodings[7], 61, 203)};
+    ChildProcess child([&] {
+        for (const std::string& jpeg : jpegs)
+            for (const int denominator : {1, 2, 4, 8}) {
+                const Decoded two = DecodeJpeg(jpeg, denominator, 2), whole = DecodeJpeg(jpeg, denominator, 0);
+                if (two.Code != IJL_OK || two.Code != whole.Code || two.Pixels != whole.Pixels)
+                    throw std::runtime_error("differs from the decode in one piece");
+            }
+    });
+    EXPECT_EQ(child.Wait(std::chrono::seconds(60)), 0);
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <sched.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -65,4 +66,24 @@ TEST(TaskPool, APartMayRunAJobOfItsOwnOnTheSamePool)
         ::_exit(once ? 0 : 1);
     });
     EXPECT_EQ(child.Wait(std::chrono::seconds(10)), 0);
+}
+
+TEST(TaskPool, CoresAreThoseTheThreadMayRunOn)
+{
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(TTaskPool::Cores(), CPU_COUNT(&all));
+    // On a thread of its own, so that the test's threads keep their cores.
+    int one = 0;
+    std::thread([&] {
+        int first = 0;
+        while (!CPU_ISSET(first, &all))
+            ++first;
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        CPU_SET(first, &set);
+        if (sched_setaffinity(0, sizeof set, &set) == 0)
+            one = TTaskPool::Cores();
+    }).join();
+    EXPECT_EQ(one, 1);
 }
