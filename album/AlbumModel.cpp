@@ -202,8 +202,3 @@ TPhotoPath TAlbumModel::Shown() const
     const TAlbumCursor& c = Cursor_;
     return {{}, NameAt(c.Years, c.Year), NameAt(c.Months, c.Month), NameAt(c.Photos, c.Photo)};
 }
-
-std::vector<AnsiString> AlbumSteps(const AnsiString& root, const TAlbumCursor& cursor, bool forward, int count)
-{
-    return TAlbumModel(root, cursor).Steps(forward, count);
-}

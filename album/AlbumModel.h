@@ -123,11 +123,3 @@ private:
     bool CascadeBloquee_ = false;
     int Reads_[3] = {0, 0, 0};
 };
-
-// The photo files that `count` next (or previous) steps one after another
-// show, as the navigator loads them, "YYYY\MM\NNN.jpg"; empty for a step
-// that shows no photo (an empty month or year on its way). At an end of the
-// album the step is the one that Yes to the end-of-album question takes.
-// Months and years other than the cursor's are listed from the album root.
-// The preload decodes them ahead.
-std::vector<AnsiString> AlbumSteps(const AnsiString& root, const TAlbumCursor& cursor, bool forward, int count);

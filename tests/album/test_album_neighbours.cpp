@@ -14,6 +14,12 @@ namespace {
 
 using Names = std::vector<AnsiString>;
 
+// The photos `count` steps from the cursor show, as the preload asks.
+Names AlbumSteps(const AnsiString& root, const TAlbumCursor& cursor, bool forward, int count)
+{
+    return TAlbumModel(root, cursor).Steps(forward, count);
+}
+
 int IndexOf(const std::vector<AnsiString>& names, const char* name)
 {
     const auto at = std::find(names.begin(), names.end(), AnsiString(name ? name : ""));
